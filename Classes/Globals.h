@@ -1,0 +1,34 @@
+// Process-wide state shared by the scenes (main thread only), with the start values they have at load.
+#pragma once
+#include <atomic>
+
+namespace ww {
+class Layer;
+class Node;
+class SkeletonAnimation;
+}  // namespace ww
+class SettingPanel;
+class ParticleSetup;
+class LanguageSelection;
+
+extern int whichPhase;
+extern int characterSelected;
+extern int music;
+extern int LanguageID;
+extern float ScalePixels;
+extern std::atomic<bool> IsScaleWithAnimation;
+extern bool isIphone5;
+extern int I5_Width;
+extern int I5_Height;
+extern bool isMainScreen;
+extern bool isLevelScreenOpen;
+extern bool isMultiLanguagePopupOpen;
+extern bool isShareOpen;
+extern LanguageSelection* multyLanguageMainScreen;
+extern LanguageSelection* multyLanguage_char;
+extern SettingPanel* Setting;
+extern ParticleSetup* particleObjPlyArea;
+extern ww::SkeletonAnimation* characterDog;
+
+// Puts every global back to its start value (a fresh launch in tests).
+void resetGlobals();

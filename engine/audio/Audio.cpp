@@ -1,0 +1,71 @@
+#include "engine/audio/Audio.h"
+
+#include <algorithm>
+
+#include "engine/base/Trace.h"
+
+namespace ww::audio {
+
+namespace {
+std::unique_ptr<AudioBackend>& be() {
+    static std::unique_ptr<AudioBackend> b;
+    return b;
+}
+float musicVolume = 1;
+float effectsVolume = 1;
+unsigned nextId = 1;
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+}  // namespace
+
+void setBackend(std::unique_ptr<AudioBackend> b) { be() = std::move(b); }
+AudioBackend* backend() { return be().get(); }
+
+void playBackgroundMusic(const std::string& file, bool loop) {
+    trace::emit("music", {{"file", file}, {"loop", loop}});
+    if (be()) be()->playMusic(file, loop);
+}
+
+void stopBackgroundMusic() {
+    trace::emit("stop-music");
+    if (be()) be()->stopMusic();
+}
+
+void setBackgroundMusicVolume(float v) {
+    musicVolume = clamp01(v);
+    trace::emit("volume", {{"channel", "music"}, {"value", musicVolume}});
+    if (be()) be()->setMusicVolume(musicVolume);
+}
+
+float getBackgroundMusicVolume() { return musicVolume; }
+
+unsigned playEffect(const std::string& file, bool loop) {
+    unsigned id = nextId++;
+    trace::emit("sound", {{"file", file}, {"id", id}, {"loop", loop}});
+    if (be()) be()->playEffect(id, file, loop);
+    return id;
+}
+
+void stopEffect(unsigned id) {
+    trace::emit("stop-sound", {{"id", id}});
+    if (be()) be()->stopEffect(id);
+}
+
+void stopAllEffects() {
+    trace::emit("stop-all-sounds");
+    if (be()) be()->stopAllEffects();
+}
+
+void setEffectsVolume(float v) {
+    effectsVolume = clamp01(v);
+    trace::emit("volume", {{"channel", "effects"}, {"value", effectsVolume}});
+    if (be()) be()->setEffectsVolume(effectsVolume);
+}
+
+float getEffectsVolume() { return effectsVolume; }
+
+void reset() {
+    musicVolume = 1;
+    effectsVolume = 1;
+}
+
+}  // namespace ww::audio

@@ -1,0 +1,24 @@
+// The engine log (plain developer lines) and the assertion log, which reports and lets execution go on.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace ww {
+
+// printf-style line to the engine log.
+void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void logLine(const std::string& line);
+
+// Replaces where log lines go (stderr by default); the headless driver records them.
+using LogSink = std::function<void(const std::string&)>;
+void setLogSink(LogSink sink);
+
+// Writes "Assert failed: <msg>" and a line naming the file, the operation and the line.
+void assertFailed(const char* msg, const char* file, const char* function, int line);
+
+}  // namespace ww
+
+#define WW_ASSERT(cond, msg)                                                     \
+    do {                                                                         \
+        if (!(cond)) ::ww::assertFailed((msg), __FILE__, __func__, __LINE__);    \
+    } while (0)

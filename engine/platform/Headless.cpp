@@ -1,0 +1,108 @@
+#include "engine/platform/Headless.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Trace.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/HostCalls.h"
+#include "engine/platform/Settings.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+
+namespace ww {
+
+Headless::Headless(Size frame, uint64_t seed) {
+    auto& d = Director::get();
+    d.reset();
+    d.setFrameSize(frame);
+    d.setDesignResolution(frame);
+    d.setRenderer(nullptr);
+    random::seed(seed);
+    audio::setBackend(std::make_unique<SilentAudio>());
+    audio::reset();
+    trace::setSink([this](const nlohmann::json& e) { events_.push_back(e); });
+    setLogSink([this](const std::string& line) {
+        logs_.push_back(line);
+        trace::emit("log", {{"text", line}});
+        if (echo_) std::fprintf(stderr, "%s\n", line.c_str());
+    });
+    char tmpl[] = "/tmp/wigglewoof-test-XXXXXX";
+    const char* dir = ::mkdtemp(tmpl);
+    dataDir_ = dir ? dir : "/tmp";
+    files::setWritablePath(dataDir_);
+    settings::open(dataDir_ + "/settings.json");
+}
+
+Headless::~Headless() {
+    auto& d = Director::get();
+    d.reset();
+    d.setRenderer(nullptr);
+    AutoreleasePool::drain();
+    settings::close();
+    trace::setSink(nullptr);
+    setLogSink(nullptr);
+    audio::setBackend(nullptr);
+    host::clearMethods();
+    std::error_code ec;
+    if (dataDir_.rfind("/tmp/wigglewoof-test-", 0) == 0) std::filesystem::remove_all(dataDir_, ec);
+}
+
+void Headless::setRenderer(Renderer* r) { Director::get().setRenderer(r); }
+
+void Headless::runScene(Scene* s) {
+    Director::get().replaceScene(s);
+    step();
+}
+
+void Headless::step(int frames) {
+    for (int i = 0; i < frames; ++i) Director::get().mainLoop(float(kStep));
+}
+
+void Headless::advance(double seconds) {
+    int frames = int(seconds / kStep + 0.5);
+    step(frames);
+}
+
+double Headless::now() const { return Director::get().time(); }
+
+void Headless::down(int id, Vec2 at) { Director::get().touchDispatcher().queueTouch(TouchPhase::Began, id, at); }
+void Headless::move(int id, Vec2 at) { Director::get().touchDispatcher().queueTouch(TouchPhase::Moved, id, at); }
+void Headless::up(int id, Vec2 at) { Director::get().touchDispatcher().queueTouch(TouchPhase::Ended, id, at); }
+
+void Headless::tap(Vec2 at) {
+    down(1, at);
+    step();
+    up(1, at);
+    step();
+}
+
+void Headless::back() {
+    Director::get().touchDispatcher().queueBackKey();
+    step();
+}
+
+std::vector<nlohmann::json> Headless::events(const std::string& kind) const {
+    std::vector<nlohmann::json> out;
+    for (auto& e : events_)
+        if (e.value("kind", "") == kind) out.push_back(e);
+    return out;
+}
+
+bool Headless::logged(const std::string& text) const {
+    for (auto& l : logs_)
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+void Headless::clearRecords() {
+    events_.clear();
+    logs_.clear();
+}
+
+}  // namespace ww

@@ -1,0 +1,61 @@
+// A deterministic, windowless run of the engine: fixed 1/60 s steps, silent audio, a null renderer,
+// and every sound, host call, log line and setting recorded. Used by the tests and the headless driver.
+#pragma once
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Types.h"
+
+namespace ww {
+
+class Scene;
+class Renderer;
+
+class Headless {
+public:
+    static constexpr double kStep = 1.0 / 60.0;
+
+    // Sets up the engine for a frame of `frame` pixels; the design size starts equal to it.
+    explicit Headless(Size frame = {1024, 768}, uint64_t seed = 1);
+    ~Headless();
+    Headless(const Headless&) = delete;
+    Headless& operator=(const Headless&) = delete;
+
+    // Also print log lines to stderr (the driver does, tests don't).
+    void setEcho(bool on) { echo_ = on; }
+    // Draw each frame through this renderer (screenshots, --render); null draws nothing.
+    void setRenderer(Renderer* r);
+
+    void runScene(Scene* s);
+    void step(int frames = 1);
+    // Steps whole frames until at least `seconds` more simulated time has passed.
+    void advance(double seconds);
+    double now() const;
+
+    // Input in design units (origin bottom left), delivered at the start of the next frame.
+    void down(int id, Vec2 at);
+    void move(int id, Vec2 at);
+    void up(int id, Vec2 at);
+    // Down, one frame, up.
+    void tap(Vec2 at);
+    void back();
+
+    const std::vector<nlohmann::json>& events() const { return events_; }
+    std::vector<nlohmann::json> events(const std::string& kind) const;
+    const std::vector<std::string>& logLines() const { return logs_; }
+    bool logged(const std::string& text) const;
+    void clearRecords();
+
+    // A fresh temporary data directory for settings and written pictures.
+    const std::string& dataDir() const { return dataDir_; }
+
+private:
+    std::vector<nlohmann::json> events_;
+    std::vector<std::string> logs_;
+    std::string dataDir_;
+    bool echo_ = false;
+};
+
+}  // namespace ww

@@ -1,0 +1,27 @@
+// Persistent key/value settings in one JSON file in the writable directory. A flush writes the whole
+// file atomically; a missing, corrupt or unreadable file gives defaults and a log line.
+#pragma once
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace ww::settings {
+
+// Loads (or reloads) the file; called at start-up and by tests.
+void open(const std::string& path);
+// Forgets everything in memory without touching the file (tests).
+void close();
+std::string path();
+
+bool getBool(const std::string& key, bool fallback = false);
+int getInt(const std::string& key, int fallback = 0);
+float getFloat(const std::string& key, float fallback = 0);
+std::string getString(const std::string& key, const std::string& fallback = {});
+void setBool(const std::string& key, bool v);
+void setInt(const std::string& key, int v);
+void setFloat(const std::string& key, float v);
+void setString(const std::string& key, const std::string& v);
+// Returns false (and logs) when the file cannot be written; the values stay in memory.
+bool flush();
+
+}  // namespace ww::settings

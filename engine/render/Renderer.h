@@ -1,0 +1,76 @@
+// What nodes draw through: textured or solid triangles in design units with a blend function,
+// plus clipping. Back ends: the GL renderer of the desktop and device, and a null renderer.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/Types.h"
+
+namespace ww {
+
+class Texture;
+
+struct Vertex {
+    Vec2 pos;  // design units
+    Color4B color;
+    Vec2 uv;  // texture coordinates in [0, 1], origin top left
+};
+
+// GL blend factor values, so pictures and particle definitions can name them directly.
+namespace blend {
+constexpr int Zero = 0;
+constexpr int One = 1;
+constexpr int SrcColor = 0x0300;
+constexpr int OneMinusSrcColor = 0x0301;
+constexpr int SrcAlpha = 0x0302;
+constexpr int OneMinusSrcAlpha = 0x0303;
+constexpr int DstAlpha = 0x0304;
+constexpr int OneMinusDstAlpha = 0x0305;
+constexpr int DstColor = 0x0306;
+constexpr int OneMinusDstColor = 0x0307;
+}  // namespace blend
+
+struct BlendFunc {
+    int src = blend::SrcAlpha;
+    int dst = blend::OneMinusSrcAlpha;
+    bool operator==(const BlendFunc&) const = default;
+    static constexpr BlendFunc alpha() { return {blend::SrcAlpha, blend::OneMinusSrcAlpha}; }
+    static constexpr BlendFunc premultiplied() { return {blend::One, blend::OneMinusSrcAlpha}; }
+    static constexpr BlendFunc additive() { return {blend::SrcAlpha, blend::One}; }
+    // Cuts transparent holes where the source is opaque (the eating canvas).
+    static constexpr BlendFunc erase() { return {blend::Zero, blend::OneMinusSrcAlpha}; }
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // Triangles with indices into `v`; a null texture draws the vertex colours only.
+    virtual void drawTriangles(Texture* tex, BlendFunc blend, const Vertex* v, int vertexCount,
+                               const uint16_t* indices, int indexCount) = 0;
+    // Clip to a rectangle in design units until the matching pop; clips nest by intersection.
+    virtual void pushClip(const Rect& designRect) = 0;
+    virtual void popClip() = 0;
+    // True for the logic-only back end: nodes may skip building vertices.
+    virtual bool isNull() const { return false; }
+
+    // Helpers built on drawTriangles.
+    void drawSolidRect(const AffineTransform& world, const Rect& r, Color4B c);
+    void drawQuad(Texture* tex, BlendFunc blend, const Vertex quad[4]);
+};
+
+// Draws nothing; counts what it was given, for tests and headless runs.
+class NullRenderer : public Renderer {
+public:
+    void drawTriangles(Texture*, BlendFunc, const Vertex*, int vertexCount, const uint16_t*,
+                       int indexCount) override {
+        ++batches;
+        vertices += uint64_t(vertexCount);
+        indices += uint64_t(indexCount);
+    }
+    void pushClip(const Rect&) override {}
+    void popClip() override {}
+    bool isNull() const override { return true; }
+    uint64_t batches = 0, vertices = 0, indices = 0;
+};
+
+}  // namespace ww
