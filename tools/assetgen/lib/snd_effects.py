@@ -110,12 +110,11 @@ def engine_loop(seconds=2.0):
     n = A.nsamp(seconds)
     x = A.nsamp(0.1)
     tot = n + x
-    f = 92.0 / seconds * seconds   # whole cycles per loop are not needed: the cross-fade hides it
-    ph = A.phase_const(f, tot)
+    ph = A.phase_const(92.0, tot)
     motor = A.harmonics(ph, [1.0, 0.6, 0.45, 0.3, 0.2, 0.12, 0.08])
     putter_rate = 16.0
     putter = [0.6 + 0.4 * math.sin(A.TAU * putter_rate * i / SR) ** 2 for i in range(tot)]
-    rumble = A.lowpass(A.noise(tot, 31), 400.0)
+    rumble = A.lowpass(A.lowpass(A.noise(tot, 31), 400.0), 400.0)
     sig = [m * p * 0.8 + r * 1.5 for m, p, r in zip(motor, putter, rumble)]
     return A.make_loop(A.lowpass(sig, 2500.0), x)
 
@@ -126,7 +125,7 @@ def helicopter_loop(seconds=2.0):
     x = A.nsamp(0.1)
     tot = n + x
     chop_rate = 14.0
-    wind = A.lowpass(A.noise(tot, 41), 700.0)
+    wind = A.lowpass(A.lowpass(A.noise(tot, 41), 600.0), 600.0)
     chop = [max(0.0, math.sin(A.TAU * chop_rate * i / SR)) ** 6 for i in range(tot)]
     whine = A.mul(A.sine(A.add_vibrato(A.phase_const(620.0, tot), 3.0, 8.0)), [0.12] * tot)
     body = A.sine(A.phase_const(70.0, tot))
