@@ -1,6 +1,8 @@
-"""The two puppies as skeletons for the play area, the main screen and the completion screen."""
+"""The two puppies: skeletons, the dress-up sprite parts and the flat puppy pictures."""
 from functools import partial
 
+from lib import arta_dressup as D
+from lib import arta_scenes as S
 from lib import arta_skel as K
 
 # (file stem, puppy, root x, horizontal stretch): the play-area and main-screen puppies are drawn
@@ -16,7 +18,14 @@ def assets():
     out = {}
     for n in (1, 2):
         out[f"dog_{n}.png"] = partial(K.page_png, n)
+        for part in D.TREE[n]:
+            out[f"DressUp_Char{n}_{part}.png"] = partial(D.write_part, n, part)
+        for phase in range(1, 6):
+            out[f"Phase_{phase}_character_{n}.png"] = partial(S.phase_picture, phase, n)
     for stem, n, cx, sx in SKELETONS:
         out[f"{stem}.json"] = partial(K.write_json, n, cx, sx)
         out[f"{stem}.atlas"] = partial(K.write_atlas, n, f"dog_{n}.png")
+    # the left card (mirrored by the scene) picks puppy 1, the right card puppy 2
+    out["Character_2.png"] = partial(S.character, 1, True)
+    out["Character_1.png"] = partial(S.character, 2, False)
     return out

@@ -34,7 +34,7 @@ def _layout(n):
         x += w + PAD
         shelf = max(shelf, h)
     height = y + shelf + PAD
-    page_h = 1 << (height - 1).bit_length()
+    page_h = (height + 15) // 16 * 16
     return placed, width, page_h
 
 
@@ -132,7 +132,7 @@ def happy(p, t, T, e):
 def sad(p, t, T, e):
     add(p, "head", 10 * e, 0, -12 * e)
     add(p, "ear_L", -10 * e)
-    add(p, "ear_R", 42 * e)
+    add(p, "ear_R", 68 * e)
     add(p, "tail", -38 * e)
     add(p, "body", 0, 0, 0, 1, 1 - 0.03 * e)
     add(p, "brow_L", -18 * e, 0, 3 * e)
