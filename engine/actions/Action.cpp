@@ -111,9 +111,14 @@ unsigned ActionManager::countFor(const Node* target) const {
 
 void ActionManager::purge() {
     if (ticking_) return;
-    auto it = std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.dead; });
-    for (auto j = it; j != entries_.end(); ++j) j->action->release();
-    entries_.erase(it, entries_.end());
+    std::vector<Action*> gone;
+    for (auto& e : entries_)
+        if (e.dead) gone.push_back(e.action);
+    if (gone.empty()) return;
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.dead; }),
+                   entries_.end());
+    // Released after the list is consistent: a destructor may stop further actions.
+    for (Action* a : gone) a->release();
 }
 
 void ActionManager::tick(float dt) {

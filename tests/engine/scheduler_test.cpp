@@ -110,10 +110,13 @@ TEST_F(SchedulerTest, TimersOfNodeOutsideRunningSceneWaitAndStopForGoodOnCleanup
 
 TEST_F(SchedulerTest, SceneReplacementStopsOldSceneTimers) {
     layer->schedule(&Counter::tick, 0.1f);
+    layer->retain();
     h.runScene(Scene::create());
     size_t n = layer->calls.size();
     h.advance(1);
     EXPECT_EQ(layer->calls.size(), n);
+    EXPECT_FALSE(layer->isScheduled(&Counter::tick));
+    layer->release();
 }
 
 }  // namespace
