@@ -1,0 +1,45 @@
+"""Pictures of the menu scenes: splash, main screen, selection, settings, language picker, completion."""
+from functools import partial
+
+from lib import palette as pal
+from lib import arta_ui as U
+
+WIDE = (570, 320)  # wide-screen backdrops are drawn scaled 2.25 x 2.4 in a layer squeezed to 0.8
+
+
+def assets():
+    out = {
+        "Default~ipad 2.png": U.splash,
+        "sky.png": U.sky,
+        "front-bg.png": U.front,
+        "iphone-sky-bg.png": partial(U.sky, pw=WIDE[0], ph=WIDE[1], w=1280),
+        "front-bg.iphone.png": partial(U.front, pw=WIDE[0], ph=WIDE[1], w=1280),
+        "cloud.png": U.cloud,
+        "camera.png": U.camera,
+        "cap_1.png": partial(U.cap, 1),
+        "cap_2.png": partial(U.cap, 2),
+        "dog-shadow.png": U.dog_shadow,
+        "light.png": U.light,
+        "goggals.png": U.goggles,
+        "play.png": U.play_button,
+        "multy.png": partial(U.icon_button, "globe", pal.ORANGE, 100, 100),
+        "sound-on.png": partial(U.icon_button, "sound_on", pal.TEAL, 100, 100),
+        "sound off.png": partial(U.icon_button, "sound_off", pal.GREY, 100, 100),
+        "back.png": partial(U.icon_button, "home", pal.CORAL, 100, 100),
+        "setting.png": partial(U.icon_button, "gear", pal.LILAC, 100, 100),
+        "menu.png": partial(U.icon_button, "home", pal.CORAL, 100, 100),
+        "share.png": partial(U.icon_button, "share", pal.BLUE, 100, 100),
+        "title.png": partial(U.title, None),
+        "Complete_PopupBg.png": U.popup_dim,
+        "PopUp_Box.png": U.popup_box,
+        "PopUp_Close.png": partial(U.icon_button, "close", pal.RED, 90, 90),
+        "Level_comp_bg_ipad.png": U.complete_bg,
+        "Level_comp_bg_iphone.png": partial(U.complete_bg, pw=WIDE[0], ph=WIDE[1], w=1280),
+        "Pink_Kiss_Mark1.png": U.kiss_mark,
+    }
+    for key in U.TITLES:
+        if key:
+            out[f"{key}.png"] = partial(U.title, key)
+    for i in range(11):
+        out[f"Language_{i}.png"] = partial(U.language_button, i)
+    return out
