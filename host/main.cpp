@@ -1,1 +1,28 @@
-int main() { return 0; }
+// The wigglewoof program: the game in a desktop window, or headless for tests and measurements.
+#include <cstdio>
+#include <string>
+
+#include "host/AssetPaths.h"
+#include "host/GameHooks.h"
+#include "host/HeadlessDriver.h"
+#include "host/Options.h"
+
+int main(int argc, char** argv) {
+    wwhost::Options o;
+    std::string error;
+    bool help = false;
+    if (!wwhost::parseOptions(argc, argv, &o, &error, &help)) {
+        std::fprintf(stderr, "wigglewoof: %s\n%s", error.c_str(), wwhost::usageText());
+        return 2;
+    }
+    if (help) {
+        std::printf("%s", wwhost::usageText());
+        return 0;
+    }
+    if (!wwhost::setUpPaths(o.assets, o.dataDir, &error)) {
+        std::fprintf(stderr, "wigglewoof: %s\n", error.c_str());
+        return 1;
+    }
+    if (o.headless) return wwhost::runHeadless(o, wwhost::gameHooks(o));
+    return wwhost::runWindow(o);
+}

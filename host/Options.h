@@ -1,0 +1,25 @@
+// Command-line options of the wigglewoof program, for the window and for headless runs.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace wwhost {
+
+struct Options {
+    bool headless = false;
+    int width = 1024, height = 768;
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    std::string dataDir;
+    std::string deviceLanguage;  // engine language name, lower case; empty: headless english, window: locale
+    std::string script, trace, assets;
+    double until = -1;  // seconds of simulated time; < 0: until the script ends
+    bool stats = false;
+    bool render = false;
+};
+
+// Returns false with a message on a bad argument. `help` is set for --help.
+bool parseOptions(int argc, char** argv, Options* o, std::string* error, bool* help);
+const char* usageText();
+
+}  // namespace wwhost
