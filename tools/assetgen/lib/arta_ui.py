@@ -112,7 +112,7 @@ def title(key, out):
 
 # ---------------------------------------------------------------- buttons and icons
 
-def round_button(w, h, fill, icon, out, ring=None, glow=False):
+def round_button(w, h, fill, icon, out, ring=None, glow=False, stretch=1.0):
     r = min(w, h) / 2 - 6
     cx, cy = w / 2, h / 2
     b = ""
@@ -125,7 +125,7 @@ def round_button(w, h, fill, icon, out, ring=None, glow=False):
     if ring:
         b += circ(cx, cy, r - 6, "none", ring, 4)
     b += f'<g transform="translate({cx} {cy}) scale({r / 44})">{icon}</g>'
-    _out(b, w, h, out)
+    _out(b, w, h, out, round(w * stretch), h)
 
 
 ICONS = {
@@ -144,8 +144,9 @@ ICONS = {
 }
 
 
-def icon_button(kind, fill, w, h, out):
-    round_button(w, h, fill, ICONS[kind], out)
+def icon_button(kind, fill, w, h, out, stretch=1.0):
+    """stretch widens the picture for scenes that draw it squeezed (0.78 wide gives 1.28)."""
+    round_button(w, h, fill, ICONS[kind], out, stretch=stretch)
 
 
 def play_button(out):
