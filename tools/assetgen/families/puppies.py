@@ -5,12 +5,13 @@ from lib import arta_dressup as D
 from lib import arta_scenes as S
 from lib import arta_skel as K
 
-# (file stem, puppy, root x, horizontal stretch): the play-area and main-screen puppies are drawn
-# squeezed horizontally by their scenes, so their art is widened to match.
+# (file stem, puppy, root x, horizontal stretch, size): the play-area and main-screen puppies are
+# drawn squeezed horizontally by their scenes, so their art is widened to match; the completion
+# puppy is shown at 0.6 and is drawn larger to fill the stage.
 SKELETONS = [
-    ("dog_1", 1, 130, 1.15), ("dog_2", 2, 190, 1.15),
-    ("dog_1_main_screen", 1, 167, 1.12), ("dog_2_main_screen", 2, 250, 1.12),
-    ("dog_1_comp", 1, -20, 1.0), ("dog_2_comp", 2, -20, 1.0),
+    ("dog_1", 1, 130, 1.15, 1.0), ("dog_2", 2, 190, 1.15, 1.0),
+    ("dog_1_main_screen", 1, 167, 1.12, 1.0), ("dog_2_main_screen", 2, 250, 1.12, 1.0),
+    ("dog_1_comp", 1, -25, 1.0, 1.25), ("dog_2_comp", 2, -25, 1.0, 1.25),
 ]
 
 
@@ -22,8 +23,8 @@ def assets():
             out[f"DressUp_Char{n}_{part}.png"] = partial(D.write_part, n, part)
         for phase in range(1, 6):
             out[f"Phase_{phase}_character_{n}.png"] = partial(S.phase_picture, phase, n)
-    for stem, n, cx, sx in SKELETONS:
-        out[f"{stem}.json"] = partial(K.write_json, n, cx, sx)
+    for stem, n, cx, sx, k in SKELETONS:
+        out[f"{stem}.json"] = partial(K.write_json, n, cx, sx, k=k)
         out[f"{stem}.atlas"] = partial(K.write_atlas, n, f"dog_{n}.png")
     # the left card (mirrored by the scene) picks puppy 1, the right card puppy 2
     out["Character_2.png"] = partial(S.character, 1, True)

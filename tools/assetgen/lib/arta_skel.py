@@ -340,9 +340,11 @@ def _timelines(T, f, sx):
     return bones
 
 
-def skeleton_json(n, cx, sx):
+def skeleton_json(n, cx, sx, k=1.0):
     parts = P.part_table(n)
     bones = [{"name": "root", "x": cx}]
+    if k != 1.0:
+        bones[0].update(scaleX=k, scaleY=k)
     for b, parent, (px, py) in P.BONES:
         qx, qy = P.BONE_POS[parent]
         bones.append({"name": b, "parent": parent, "x": _r((px - qx) * sx), "y": _r(-(py - qy))})
@@ -372,8 +374,8 @@ def skeleton_json(n, cx, sx):
             a["slots"] = slot_tl
         anims[name] = a
     data = {
-        "skeleton": {"hash": f"wigglewoof-dog{n}", "spine": "3.8.99", "x": _r(cx - 190 * sx), "y": -5,
-                     "width": _r(420 * sx), "height": 470, "images": "", "audio": ""},
+        "skeleton": {"hash": f"wigglewoof-dog{n}", "spine": "3.8.99", "x": _r(cx - 190 * sx * k), "y": -5,
+                     "width": _r(420 * sx * k), "height": _r(470 * k), "images": "", "audio": ""},
         "bones": bones,
         "slots": slots,
         "skins": [{"name": "default", "attachments": skin}],
@@ -382,5 +384,5 @@ def skeleton_json(n, cx, sx):
     return data
 
 
-def write_json(n, cx, sx, out):
-    out.write_text(json.dumps(skeleton_json(n, cx, sx), separators=(",", ":")))
+def write_json(n, cx, sx, out, k=1.0):
+    out.write_text(json.dumps(skeleton_json(n, cx, sx, k), separators=(",", ":")))

@@ -229,7 +229,8 @@ def language_button(i, out):
 
 
 def popup_dim(out):
-    _out('<rect width="1024" height="768" fill="#2a1a10" opacity="0.55"/>', 1024, 768, out)
+    """Full-screen dim; the picker squeezes its layer to 0.8, so it is 1280 wide."""
+    _out('<rect width="1280" height="768" fill="#2a1a10" opacity="0.55"/>', 1280, 768, out)
 
 
 def popup_box(out):
@@ -246,10 +247,11 @@ def popup_box(out):
 
 def kiss_mark(out):
     w, h = 170, 120
-    b = shape("M 12 60 Q 40 14 84 44 Q 128 14 158 60 Q 124 70 84 66 Q 44 70 12 60 Z", pal.PINK, "#e0527f", 4)
+    b = ""
+    b += shape("M 12 60 Q 40 14 84 44 Q 128 14 158 60 Q 124 70 84 66 Q 44 70 12 60 Z", pal.PINK, "#e0527f", 4)
     b += shape("M 12 62 Q 44 74 84 70 Q 124 74 158 62 Q 130 110 84 108 Q 38 110 12 62 Z", "#ff6f9a", "#e0527f", 4)
     b += ell(56, 84, 12, 5, pal.WHITE, None, extra='opacity="0.5"')
-    _out(b, w, h, out)
+    _out(b, w, h, out, 120, 85)
 
 
 def complete_bg(out, pw=None, ph=None, w=1024):
