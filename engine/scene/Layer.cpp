@@ -86,9 +86,14 @@ void Layer::onExit() {
     Node::onExit();
 }
 
-LayerColor* LayerColor::create(Color4B color) { return makeAutoreleased<LayerColor>(color); }
+LayerColor* LayerColor::create(Color4B color) {
+    auto* l = new LayerColor();
+    l->initWithColor(color);
+    l->autorelease();
+    return l;
+}
 
-bool LayerColor::init(Color4B color) {
+bool LayerColor::initWithColor(Color4B color) {
     Layer::init();
     color_ = {color.r, color.g, color.b};
     opacity_ = color.a;

@@ -70,7 +70,7 @@ private:
 class LayerColor : public Layer {
 public:
     static LayerColor* create(Color4B color);
-    bool init(Color4B color);
+    bool initWithColor(Color4B color);
     const char* typeName() const override { return "LayerColor"; }
     void draw(Renderer& r, const AffineTransform& world) override;
 };
