@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
 #include "engine/base/Trace.h"
+#include "engine/platform/FileUtils.h"
+
+#include <set>
 
 namespace ww::audio {
 
@@ -15,6 +19,18 @@ float musicVolume = 1;
 float effectsVolume = 1;
 unsigned nextId = 1;
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+// Every back end, the silent one too, reports a sound that is not among the assets, once per name.
+void checkExists(const std::string& file) {
+    static std::set<std::string> known, missing;
+    if (known.count(file) || missing.count(file)) return;
+    if (files::exists(file)) {
+        known.insert(file);
+        return;
+    }
+    missing.insert(file);
+    log("[audio] cannot find \"%s\" in the asset folders", file.c_str());
+}
 }  // namespace
 
 void setBackend(std::unique_ptr<AudioBackend> b) { be() = std::move(b); }
@@ -22,6 +38,7 @@ AudioBackend* backend() { return be().get(); }
 
 void playBackgroundMusic(const std::string& file, bool loop) {
     trace::emit("music", {{"file", file}, {"loop", loop}});
+    checkExists(file);
     if (be()) be()->playMusic(file, loop);
 }
 
@@ -41,6 +58,7 @@ float getBackgroundMusicVolume() { return musicVolume; }
 unsigned playEffect(const std::string& file, bool loop) {
     unsigned id = nextId++;
     trace::emit("sound", {{"file", file}, {"id", id}, {"loop", loop}});
+    checkExists(file);
     if (be()) be()->playEffect(id, file, loop);
     return id;
 }
