@@ -1,0 +1,78 @@
+#include "engine/skeleton/SkeletonData.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace ww {
+
+const Attachment* Skin::find(int slot, const std::string& key) const {
+    if (slot < 0 || size_t(slot) >= attachments.size()) return nullptr;
+    const auto& m = attachments[size_t(slot)];
+    auto it = m.find(key);
+    return it == m.end() ? nullptr : it->second.get();
+}
+
+int SkeletonData::findBone(const std::string& n) const {
+    auto it = boneIndex_.find(n);
+    return it == boneIndex_.end() ? -1 : it->second;
+}
+
+int SkeletonData::findSlot(const std::string& n) const {
+    auto it = slotIndex_.find(n);
+    return it == slotIndex_.end() ? -1 : it->second;
+}
+
+const Animation* SkeletonData::findAnimation(const std::string& n) const {
+    auto it = animationIndex_.find(n);
+    return it == animationIndex_.end() ? nullptr : animations[size_t(it->second)].get();
+}
+
+const Skin* SkeletonData::findSkin(const std::string& n) const {
+    for (const auto& s : skins)
+        if (s->name == n) return s.get();
+    return nullptr;
+}
+
+std::shared_ptr<SkeletonData> SkeletonData::load(const std::string& jsonFile, const std::string& atlasFile,
+                                                 float scale) {
+    auto text = files::readAssetText(jsonFile);
+    if (!text) {
+        log("[skeleton] cannot load \"%s\": no such file in the asset folders", jsonFile.c_str());
+        return nullptr;
+    }
+    std::shared_ptr<Atlas> atlas = Atlas::load(atlasFile);
+    if (!atlas) return nullptr;
+    atlas->loadTextures();
+    return parse(*text, std::move(atlas), scale, jsonFile);
+}
+
+SkeletonDataCache& SkeletonDataCache::get() {
+    static SkeletonDataCache cache;
+    return cache;
+}
+
+std::shared_ptr<const SkeletonData> SkeletonDataCache::load(const std::string& jsonFile, const std::string& atlasFile,
+                                                            float scale) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%.6g", double(scale));
+    std::string key = jsonFile + "\n" + atlasFile + "\n" + s;
+    auto it = data_.find(key);
+    if (it != data_.end()) return it->second;
+    std::shared_ptr<const SkeletonData> d = SkeletonData::load(jsonFile, atlasFile, scale);
+    if (d) data_[key] = d;
+    return d;
+}
+
+void SkeletonDataCache::removeUnused() {
+    for (auto it = data_.begin(); it != data_.end();) {
+        if (it->second.use_count() == 1) it = data_.erase(it);
+        else ++it;
+    }
+}
+
+void SkeletonDataCache::removeAll() { data_.clear(); }
+
+}  // namespace ww

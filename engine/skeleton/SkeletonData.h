@@ -1,0 +1,114 @@
+// The shared, immutable part of a skeleton: bones, slots, skins with their attachments and the
+// animations, loaded once from Spine JSON (3.7, 3.8, 4.x) plus an atlas, and cached by file and scale.
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Types.h"
+#include "engine/skeleton/Animation.h"
+#include "engine/skeleton/Atlas.h"
+
+namespace ww {
+
+enum class Inherit : uint8_t { Normal, OnlyTranslation, NoRotationOrReflection, NoScale, NoScaleOrReflection };
+enum class SlotBlend : uint8_t { Normal, Additive, Multiply, Screen };
+
+struct BoneData {
+    std::string name;
+    int index = 0;
+    int parent = -1;  // always a lower index than the bone's own
+    float length = 0;
+    float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;  // degrees for angles
+    Inherit inherit = Inherit::Normal;
+    bool skinRequired = false;
+};
+
+struct SlotData {
+    std::string name;
+    int index = 0;
+    int bone = 0;
+    Color4F color;
+    bool hasDark = false;
+    Color4F dark{0, 0, 0, 1};
+    std::string attachment;  // skin key of the setup attachment; empty: none
+    SlotBlend blend = SlotBlend::Normal;
+};
+
+struct Attachment {
+    enum class Type : uint8_t { Region, Mesh };
+    Type type = Type::Region;
+    std::string name, path;
+    Color4F color;
+    int page = -1;  // atlas page; -1 when the atlas lacks the picture (nothing is drawn)
+
+    // Region: corners bottom-left, top-left, top-right, bottom-right in bone space, and their UVs.
+    float offset[8] = {};
+    float uvs[8] = {};
+
+    // Mesh. Unweighted: `vertices` holds x,y pairs in the slot bone's space and `bones` is empty.
+    // Weighted: `bones` holds, per vertex, a count then that many bone indices; `vertices` holds
+    // x, y, weight per influence.
+    std::vector<int> bones;
+    std::vector<float> vertices;
+    std::vector<float> meshUVs;  // page UVs, two per vertex
+    std::vector<uint16_t> triangles;
+    int vertexCount = 0;
+    int hullLength = 0;
+};
+
+struct Skin {
+    std::string name;
+    // Per slot index: attachment key -> attachment.
+    std::vector<std::unordered_map<std::string, std::unique_ptr<Attachment>>> attachments;
+    std::vector<int> bones;  // bones that are active only while this skin is set
+
+    const Attachment* find(int slot, const std::string& key) const;
+};
+
+class SkeletonData {
+public:
+    // Loads "x.json" with its atlas and the atlas pages; null (and a log line naming the file and the
+    // place) when either file is missing or malformed.
+    static std::shared_ptr<SkeletonData> load(const std::string& jsonFile, const std::string& atlasFile, float scale);
+    // Parses skeleton JSON against a parsed atlas without touching any file; null and a log line on error.
+    static std::shared_ptr<SkeletonData> parse(const std::string& jsonText, std::shared_ptr<Atlas> atlas, float scale,
+                                               const std::string& jsonName);
+
+    int findBone(const std::string& name) const;
+    int findSlot(const std::string& name) const;
+    const Animation* findAnimation(const std::string& name) const;
+    const Skin* findSkin(const std::string& name) const;
+
+    std::string name;  // the JSON file name
+    std::string version;  // "3.8.99", "4.1.23", ...
+    std::vector<BoneData> bones;
+    std::vector<SlotData> slots;
+    std::vector<std::unique_ptr<Skin>> skins;
+    const Skin* defaultSkin = nullptr;
+    std::vector<std::unique_ptr<Animation>> animations;
+    std::shared_ptr<Atlas> atlas;
+
+private:
+    friend struct SkeletonJsonLoader;
+    std::unordered_map<std::string, int> boneIndex_, slotIndex_, animationIndex_;
+};
+
+// Skeleton data by (json, atlas, scale), so every instance of a puppy shares one copy.
+class SkeletonDataCache {
+public:
+    static SkeletonDataCache& get();
+    // The cached data, loading it on first use; null when it cannot be loaded (not cached, so a fixed
+    // file loads on the next try).
+    std::shared_ptr<const SkeletonData> load(const std::string& jsonFile, const std::string& atlasFile, float scale);
+    // Drops data no instance uses any more.
+    void removeUnused();
+    void removeAll();
+    size_t count() const { return data_.size(); }
+
+private:
+    std::unordered_map<std::string, std::shared_ptr<const SkeletonData>> data_;
+};
+
+}  // namespace ww
