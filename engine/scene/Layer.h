@@ -21,7 +21,7 @@ public:
     const char* typeName() const override { return "Layer"; }
 
     // Registers with the touch dispatcher while the layer is in the running scene.
-    void setTouchEnabled(bool on);
+    virtual void setTouchEnabled(bool on);
     bool isTouchEnabled() const { return touchEnabled_; }
     void setTouchMode(TouchMode m);
     TouchMode getTouchMode() const { return touchMode_; }
