@@ -4,7 +4,7 @@ int whichPhase = 1;
 int characterSelected = 2;
 int music = 1;
 int LanguageID = 10;
-float ScalePixels = 100.0f;
+std::atomic<float> ScalePixels{100.0f};
 std::atomic<bool> IsScaleWithAnimation{false};
 bool isIphone5 = false;
 int I5_Width = 0;
@@ -24,7 +24,7 @@ void resetGlobals() {
     characterSelected = 2;
     music = 1;
     LanguageID = 10;
-    ScalePixels = 100.0f;
+    ScalePixels.store(100.0f);
     IsScaleWithAnimation.store(false);
     isIphone5 = false;
     I5_Width = 0;

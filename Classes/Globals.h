@@ -15,7 +15,9 @@ extern int whichPhase;
 extern int characterSelected;
 extern int music;
 extern int LanguageID;
-extern float ScalePixels;
+// Written by the host's own thread (the view-scale request) and read every frame: both atomic,
+// the value stored before the flag is raised with release ordering.
+extern std::atomic<float> ScalePixels;
 extern std::atomic<bool> IsScaleWithAnimation;
 extern bool isIphone5;
 extern int I5_Width;

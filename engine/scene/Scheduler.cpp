@@ -63,7 +63,19 @@ size_t Scheduler::timerCount() const {
     return n;
 }
 
+void Scheduler::performInMainThread(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    posted_.push_back(std::move(fn));
+}
+
 void Scheduler::tick(float dtf) {
+    std::vector<std::function<void()>> posted;
+    {
+        std::lock_guard<std::mutex> lock(postedMutex_);
+        posted.swap(posted_);
+    }
+    for (auto& fn : posted) fn();
+
     const double dt = dtf;
     ticking_ = true;
 

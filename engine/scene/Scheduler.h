@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
     void scheduleUpdate(Node* target);
     void unscheduleUpdate(Node* target);
     void unscheduleAll(Node* target);
+
+    // Safe from any thread: `fn` runs on the main thread at the start of the next tick.
+    void performInMainThread(std::function<void()> fn);
 
     void tick(float dt);
     size_t timerCount() const;
@@ -55,6 +59,8 @@ private:
     std::vector<Update> updates_;
     bool ticking_ = false;
     uint64_t nextOrder_ = 0;
+    std::mutex postedMutex_;
+    std::vector<std::function<void()>> posted_;
 };
 
 }  // namespace ww

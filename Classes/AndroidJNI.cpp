@@ -1,0 +1,50 @@
+#include "AndroidJNI.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "ViewScale.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Settings.h"
+#include "engine/scene/Director.h"
+
+namespace {
+
+std::atomic<std::thread::id>& mainThread() {
+    static std::atomic<std::thread::id> id{std::this_thread::get_id()};
+    return id;
+}
+
+// The log, message boxes and settings belong to the main thread.
+void onMain(std::function<void()> fn) {
+    if (AndroidJNI::onMainThread()) fn();
+    else ww::Director::get().scheduler().performInMainThread(std::move(fn));
+}
+
+void setAdAvailable(bool available, const char* message) {
+    ww::device::messageBox(message, message);
+    ww::settings::setBool("isAdColonyAdAvailable", available);
+    ww::settings::flush();
+}
+
+}  // namespace
+
+void AndroidJNI::setMainThread() { mainThread().store(std::this_thread::get_id()); }
+
+bool AndroidJNI::onMainThread() { return mainThread().load() == std::this_thread::get_id(); }
+
+void AndroidJNI::ScaleMyView(const char* text) {
+    int n = requestViewScale(text);
+    onMain([n] { ww::log("%d View Scale", n); });
+}
+
+void AndroidJNI::isAdColonyAdAvailable() {
+    onMain([] { setAdAvailable(true, "AdColony ad Available"); });
+}
+
+void AndroidJNI::AdColonyVideoShown() {
+    onMain([] { setAdAvailable(false, "AdColony Video Compelte"); });
+}

@@ -1,0 +1,118 @@
+#include "MultiLanguage.h"
+
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "Globals.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Settings.h"
+
+namespace {
+
+constexpr const char* kTableFile = "MultiLanguage.plist";
+constexpr int kEnglish = 10;
+constexpr int kLastTranslated = 10;
+
+// Indexed by the engine's language number; 13 is a language this engine never reports.
+constexpr int kDeviceToLanguageID[] = {10, 0, 1, 11, 2, 3, 7, 4, 5, 6, 11, 11, 8, 9};
+
+// One load of the string table, released with the frame, so the texts handed out stay valid until then.
+class StringTable : public ww::Ref {
+public:
+    std::unordered_map<std::string, std::vector<std::string>> entries;
+    std::string fallback;  // holds the key returned for a missing text
+};
+
+// Problems already reported: missing keys by name, the table and the stored choice under "\001..." names.
+std::set<std::string>& reportedKeys() {
+    static std::set<std::string> s;
+    return s;
+}
+
+void reportOnce(const std::string& key, const std::string& what) {
+    if (reportedKeys().insert(key).second) ww::log("[strings] %s", what.c_str());
+}
+
+bool loadTable(StringTable* t) {
+    auto text = ww::files::readAssetText(kTableFile);
+    if (!text) {
+        reportOnce("\001missing-table", std::string("cannot load \"") + kTableFile + "\": no such asset");
+        return false;
+    }
+    pugi::xml_document doc;
+    pugi::xml_parse_result r = doc.load_buffer(text->data(), text->size());
+    pugi::xml_node dict = doc.child("plist").child("dict");
+    if (!r || !dict) {
+        reportOnce("\001bad-table", std::string("cannot load \"") + kTableFile + "\": " +
+                                        (r ? "no <plist><dict>" : r.description()));
+        return false;
+    }
+    // A dict alternates <key> and its value; a key followed by anything but an array is skipped.
+    for (pugi::xml_node n = dict.first_child(); n; n = n.next_sibling()) {
+        if (std::string(n.name()) != "key") continue;
+        pugi::xml_node v = n.next_sibling();
+        if (!v || std::string(v.name()) != "array") continue;
+        std::vector<std::string> texts;
+        for (pugi::xml_node s : v.children("string")) texts.emplace_back(s.child_value());
+        t->entries[n.child_value()] = std::move(texts);
+        n = v;
+    }
+    return true;
+}
+
+}  // namespace
+
+int languageIdForDeviceLanguage(int engineLanguage) {
+    constexpr int n = int(sizeof(kDeviceToLanguageID) / sizeof(kDeviceToLanguageID[0]));
+    if (engineLanguage < 0 || engineLanguage >= n) return 11;
+    return kDeviceToLanguageID[engineLanguage];
+}
+
+int settleLanguageID() {
+    LanguageID = languageIdForDeviceLanguage(int(ww::device::currentLanguage()));
+    if (ww::settings::getBool("IsLocalAppLanguage")) {
+        int stored = ww::settings::getInt("MyMultiLanguageID");
+        // A damaged or hand-edited file must not pick a language that has no table entry.
+        if (stored >= 0 && stored <= kLastTranslated)
+            LanguageID = stored;
+        else
+            reportOnce("\001bad-choice", "stored MyMultiLanguageID " + std::to_string(stored) +
+                                             " is not a language: using the device language");
+    }
+    return LanguageID;
+}
+
+const char* VyxMultiLanguageString(const char* key) {
+    settleLanguageID();
+    std::string k = key ? key : "";
+    auto* table = new StringTable();
+    table->autorelease();
+    table->fallback = k;
+    if (!loadTable(table)) return table->fallback.c_str();
+
+    auto it = table->entries.find(k);
+    if (it == table->entries.end()) {
+        reportOnce(k, "no text for \"" + k + "\" in " + kTableFile + ": showing the key");
+        return table->fallback.c_str();
+    }
+    int i = LanguageID == 11 ? kEnglish : LanguageID;
+    const auto& texts = it->second;
+    if (i < 0 || size_t(i) >= texts.size()) {
+        // A short array: English if it is there, else the key.
+        reportOnce(k, "\"" + k + "\" has no text for language " + std::to_string(i) + " in " + kTableFile);
+        if (size_t(kEnglish) < texts.size()) i = kEnglish;
+        else return table->fallback.c_str();
+    }
+    ww::log("String %s", texts[size_t(i)].c_str());
+    ww::log("LanguageID %d", i);
+    return texts[size_t(i)].c_str();
+}
+
+void resetMultiLanguageLog() { reportedKeys().clear(); }

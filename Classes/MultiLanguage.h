@@ -1,0 +1,19 @@
+// The current language: settling `LanguageID` from the device language and the player's own choice,
+// and localised texts from the string table "MultiLanguage.plist".
+#pragma once
+
+// `LanguageID` for the engine's device-language number (0 English ... 12 Arabic; 11 for any
+// language without its own translation).
+int languageIdForDeviceLanguage(int engineLanguage);
+
+// Device language first, then the player's choice ("IsLocalAppLanguage" with "MyMultiLanguageID")
+// when one was made; writes and returns `LanguageID`. A stored choice outside 0..10 is ignored.
+int settleLanguageID();
+
+// The text of `key` in the current language (settled anew on every call); entry 10 (English) for
+// `LanguageID` 11. Valid until the end of the current frame: copy it to keep it. A key the table
+// lacks (or a missing table) gives the key itself, logged once per key.
+const char* VyxMultiLanguageString(const char* key);
+
+// Forgets which missing keys were already logged (tests).
+void resetMultiLanguageLog();
