@@ -326,6 +326,7 @@ struct SkeletonJsonLoader {
         }
         if (type == "mesh" || type == "linkedmesh") {
             att->type = Attachment::Type::Mesh;
+            if (type == "mesh") readMesh(*att, a, where);
             const AtlasRegion* region = findRegion(regionName(a, att->path, where), where);
             if (type == "linkedmesh") {
                 std::string parent = str(a, "parent", "", where);
@@ -336,7 +337,6 @@ struct SkeletonJsonLoader {
                 regionOf_[att.get()] = region;
                 return att;
             }
-            readMesh(*att, a, where);
             if (region) mapMeshUVs(*att, *region);
             return att;
         }
