@@ -1,5 +1,7 @@
 #include "engine/scene/MenuItem.h"
 
+#include <cmath>
+
 #include "engine/render/Sprite.h"
 
 namespace ww {
@@ -29,7 +31,10 @@ void MenuItem::activate() {
 }
 
 bool MenuItem::containsWorldPoint(Vec2 world) const {
-    Vec2 local = convertToNodeSpace(world);
+    AffineTransform t = nodeToWorldTransform();
+    // An item squashed to nothing (inside a layer hidden at scale 0) covers no point.
+    if (std::fabs(t.a * t.d - t.b * t.c) < 1e-12f) return false;
+    Vec2 local = t.inverse().apply(world);
     return Rect(0, 0, contentSize_.width, contentSize_.height).containsPoint(local);
 }
 
