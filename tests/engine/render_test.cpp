@@ -1,0 +1,444 @@
+// The GL renderer and render textures, checked by reading drawn pixels back. Needs a GL renderer
+// (Mesa's software one headless); the render-texture cases without GL run everywhere.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Headless.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+
+using namespace ww;
+
+namespace {
+
+constexpr Color4B kBlack{0, 0, 0, 255};
+constexpr Color4B kWhite{255, 255, 255, 255};
+constexpr Color4B kRed{255, 0, 0, 255};
+constexpr Color4B kGreen{0, 255, 0, 255};
+constexpr Color4B kBlue{0, 0, 255, 255};
+constexpr Color4B kYellow{255, 255, 0, 255};
+
+::testing::AssertionResult near(Color4B got, Color4B want, int tol = 3) {
+    auto d = [](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)); };
+    if (d(got.r, want.r) <= tol && d(got.g, want.g) <= tol && d(got.b, want.b) <= tol && d(got.a, want.a) <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ","
+                                         << int(got.a) << ") want (" << int(want.r) << "," << int(want.g) << ","
+                                         << int(want.b) << "," << int(want.a) << ")";
+}
+
+Texture* solid(int w, int h, Color4B c) {
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = c.r, px[i + 1] = c.g, px[i + 2] = c.b, px[i + 3] = c.a;
+    }
+    return Texture::createFromPixels(w, h, std::move(px));
+}
+
+// 16x16: red top left, green top right, blue bottom left, yellow bottom right (as the image reads).
+Texture* quadrants() {
+    std::vector<uint8_t> px(16 * 16 * 4);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            Color4B c = y < 8 ? (x < 8 ? kRed : kGreen) : (x < 8 ? kBlue : kYellow);
+            uint8_t* p = &px[size_t(y * 16 + x) * 4];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    return Texture::createFromPixels(16, 16, std::move(px), "quadrants");
+}
+
+// An upright RGBA image addressed by design coordinates (y up).
+struct Image {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    float scale = 1;  // pixels per design unit
+    Color4B at(float x, float y) const {
+        int col = int(x * scale), row = h - 1 - int(y * scale);
+        if (col < 0 || row < 0 || col >= w || row >= h || px.size() < size_t(w) * size_t(h) * 4)
+            return {1, 2, 3, 4};
+        const uint8_t* p = &px[(size_t(row) * size_t(w) + size_t(col)) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+// Design 64 x 48; the frame is `scale` times that in pixels.
+class RenderTest : public ::testing::Test {
+protected:
+    static constexpr float kW = 64, kH = 48;
+    void start(float scale) {
+        scale_ = scale;
+        h_ = std::make_unique<Headless>(Size{kW * scale, kH * scale});
+        Director::get().setDesignResolution({kW, kH});
+        gl_ = GLRenderer::createOffscreen({kW * scale, kH * scale});
+        if (!gl_) GTEST_SKIP() << "no GL renderer can be created here";
+    }
+    void SetUp() override { start(1); }
+    void TearDown() override {
+        gl_.reset();
+        h_.reset();
+    }
+    Scene* sceneWith(Node* n) {
+        auto* s = Scene::create();
+        s->addChild(n);
+        h_->runScene(s);
+        return s;
+    }
+    Image frame() {
+        gl_->beginFrame();
+        Director::get().drawScene(*gl_);
+        gl_->endFrame();
+        Size out = gl_->outputSize();
+        return {gl_->readPixels(), int(out.width), int(out.height), scale_};
+    }
+    // Draws straight through the renderer inside one frame.
+    Image frameOf(const std::function<void(Renderer&)>& draw) {
+        gl_->beginFrame();
+        draw(*gl_);
+        gl_->endFrame();
+        Size out = gl_->outputSize();
+        return {gl_->readPixels(), int(out.width), int(out.height), scale_};
+    }
+
+    float scale_ = 1;
+    std::unique_ptr<Headless> h_;
+    std::unique_ptr<GLRenderer> gl_;
+};
+
+struct Probe {
+    Vec2 at;
+    Color4B want;
+};
+struct TransformCase {
+    const char* name;
+    std::function<void(Sprite*)> setup;
+    std::vector<Probe> probes;
+};
+
+TEST_F(RenderTest, SpritePositionScaleRotationAnchorAndFlipLandOnTheRightPixels) {
+    // The sprite sits at (20, 20) unless the case moves it; quadrant centres are 4 units from its middle.
+    const std::vector<TransformCase> cases = {
+        {"plain", [](Sprite*) {}, {{{16, 24}, kRed}, {{24, 24}, kGreen}, {{16, 16}, kBlue}, {{24, 16}, kYellow},
+                                   {{29, 20}, kBlack}, {{20, 29}, kBlack}}},
+        {"scale 2", [](Sprite* s) { s->setScale(2); },
+         {{{8, 32}, kRed}, {{32, 8}, kYellow}, {{35, 28}, kGreen}, {{2, 2}, kBlack}, {{38, 20}, kBlack}}},
+        {"scale x -1 mirrors", [](Sprite* s) { s->setScaleX(-1); }, {{{16, 24}, kGreen}, {{24, 16}, kBlue}}},
+        {"rotation 90 is clockwise", [](Sprite* s) { s->setRotation(90); },
+         {{{16, 24}, kBlue}, {{24, 24}, kRed}, {{24, 16}, kGreen}, {{16, 16}, kYellow}}},
+        {"anchor at the corner", [](Sprite* s) { s->setAnchorPoint({0, 0}); },
+         {{{24, 32}, kRed}, {{32, 24}, kYellow}, {{18, 22}, kBlack}}},
+        {"anchor top right, rotation 180",
+         [](Sprite* s) {
+             s->setAnchorPoint({1, 1});
+             s->setPosition(24, 24);
+             s->setRotation(180);
+         },
+         {{{36, 28}, kRed}, {{28, 36}, kYellow}, {{20, 20}, kBlack}, {{30, 30}, kGreen}}},
+        {"flip x", [](Sprite* s) { s->setFlipX(true); }, {{{16, 24}, kGreen}, {{24, 24}, kRed}, {{16, 16}, kYellow}}},
+        {"flip y", [](Sprite* s) { s->setFlipY(true); }, {{{16, 24}, kBlue}, {{16, 16}, kRed}, {{24, 24}, kYellow}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sprite* s = Sprite::createWithTexture(quadrants());
+        s->setPosition(20, 20);
+        c.setup(s);
+        sceneWith(s);
+        Image img = frame();
+        for (const auto& p : c.probes) {
+            SCOPED_TRACE(testing::Message() << "at (" << p.at.x << ", " << p.at.y << ")");
+            EXPECT_TRUE(near(img.at(p.at.x, p.at.y), p.want));
+        }
+    }
+}
+
+TEST_F(RenderTest, RotatedChildOfANonUniformlyScaledParentIsSheared) {
+    // A 10x10 square turned 45 degrees under a parent stretched 2x in x becomes a rhombus with
+    // half-diagonals 14.1 (x) and 7.1 (y); a merely rotated 20x10 rectangle would be another shape.
+    Node* parent = Node::create();
+    parent->setScale(2, 1);
+    Sprite* child = Sprite::createWithTexture(solid(10, 10, kWhite));
+    child->setPosition(16, 24);  // (32, 24) on screen
+    child->setRotation(45);
+    parent->addChild(child);
+    sceneWith(parent);
+    Image img = frame();
+    EXPECT_TRUE(near(img.at(32 + 11.5f, 24.5f), kWhite));  // far along x: only a sheared shape reaches it
+    EXPECT_TRUE(near(img.at(32.5f, 24 + 5.5f), kWhite));
+    EXPECT_TRUE(near(img.at(32 + 7.5f, 24 + 5.5f), kBlack));  // inside a rotated rectangle, outside the rhombus
+    EXPECT_TRUE(near(img.at(32 - 7.5f, 24 - 5.5f), kBlack));
+    EXPECT_TRUE(near(img.at(32 + 15.5f, 24.5f), kBlack));
+}
+
+TEST_F(RenderTest, OpacityTintAndBlendFunctionsComposeAsPremultipliedAlpha) {
+    struct Case {
+        const char* name;
+        Color4B background;
+        Color4B texel;
+        Color3B tint;
+        uint8_t opacity;
+        BlendFunc blend;
+        Color4B want;
+    };
+    const Color4B grey{100, 100, 100, 255};
+    const std::vector<Case> cases = {
+        {"opaque", kBlack, kWhite, colors::White, 255, BlendFunc::alpha(), kWhite},
+        {"tint", kBlack, kWhite, {255, 128, 0}, 255, BlendFunc::alpha(), {255, 128, 0, 255}},
+        {"tint and half opacity", kBlack, kWhite, {255, 128, 0}, 128, BlendFunc::alpha(), {128, 64, 0, 255}},
+        {"half opacity over grey", grey, kWhite, colors::White, 128, BlendFunc::alpha(), {178, 178, 178, 255}},
+        {"half-transparent texel", grey, {255, 0, 0, 128}, colors::White, 255, BlendFunc::alpha(),
+         {178, 50, 50, 255}},
+        {"premultiplied blend reads the same", grey, {255, 0, 0, 128}, colors::White, 255,
+         BlendFunc::premultiplied(), {178, 50, 50, 255}},
+        {"additive", grey, kWhite, colors::White, 128, BlendFunc::additive(), {228, 228, 228, 255}},
+        {"one, one", grey, {0, 100, 0, 255}, colors::White, 255, {blend::One, blend::One}, {100, 200, 100, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* bg = LayerColor::create(c.background);
+        Sprite* s = Sprite::createWithTexture(solid(8, 8, c.texel));
+        s->setPosition(32, 24);
+        s->setColor(c.tint);
+        s->setOpacity(c.opacity);
+        s->setBlendFunc(c.blend);
+        bg->addChild(s);
+        sceneWith(bg);
+        Image img = frame();
+        EXPECT_TRUE(near(img.at(32, 24), c.want));
+        EXPECT_TRUE(near(img.at(10, 10), c.background));
+    }
+}
+
+TEST_F(RenderTest, DesignUnitsStretchOverTheFrame) {
+    start(2);
+    if (!gl_) return;
+    Sprite* s = Sprite::createWithTexture(quadrants());
+    s->setPosition(20, 20);
+    sceneWith(s);
+    Image img = frame();
+    ASSERT_EQ(img.w, 128);
+    EXPECT_TRUE(near(img.at(12.5f, 27.5f), kRed));  // the sprite covers 24..56 pixels now
+    EXPECT_TRUE(near(img.at(27.5f, 12.5f), kYellow));
+    EXPECT_TRUE(near(img.at(28.5f, 20), kBlack));
+}
+
+TEST_F(RenderTest, ClipsNestByIntersectionInDesignUnits) {
+    start(2);
+    if (!gl_) return;
+    Image img = frameOf([](Renderer& r) {
+        r.pushClip(Rect(10, 10, 30, 20));  // x 10..40, y 10..30
+        r.pushClip(Rect(20, 0, 40, 40));   // leaves x 20..40, y 10..30
+        r.drawSolidRect(AffineTransform::identity(), Rect(0, 0, 64, 48), kWhite);
+        r.popClip();
+        r.drawSolidRect(AffineTransform::identity(), Rect(0, 40, 64, 8), kGreen);  // outside the outer clip
+        r.popClip();
+        r.drawSolidRect(AffineTransform::identity(), Rect(0, 44, 64, 4), kRed);
+    });
+    EXPECT_TRUE(near(img.at(20.25f, 10.25f), kWhite));
+    EXPECT_TRUE(near(img.at(39.75f, 29.75f), kWhite));
+    EXPECT_TRUE(near(img.at(19.75f, 20), kBlack));
+    EXPECT_TRUE(near(img.at(30, 9.75f), kBlack));
+    EXPECT_TRUE(near(img.at(40.25f, 20), kBlack));
+    EXPECT_TRUE(near(img.at(30, 30.25f), kBlack));
+    EXPECT_TRUE(near(img.at(30, 42), kBlack));  // clipped away by the outer clip
+    EXPECT_TRUE(near(img.at(30, 46), kRed));    // no clip left
+}
+
+TEST_F(RenderTest, ConsecutiveDrawsWithOneTextureAndBlendShareABatch) {
+    Texture* a = solid(4, 4, kRed);
+    Texture* b = solid(4, 4, kBlue);
+    auto* layer = Layer::create();
+    Texture* order[] = {a, a, a, b, b, a};
+    for (int i = 0; i < 6; ++i) {
+        Sprite* s = Sprite::createWithTexture(order[i]);
+        s->setPosition(6 + 8 * float(i), 10);
+        layer->addChild(s);
+    }
+    Sprite* added = Sprite::createWithTexture(a);
+    added->setBlendFunc(BlendFunc::additive());
+    added->setPosition(60, 30);
+    layer->addChild(added);
+    sceneWith(layer);
+    Image img = frame();
+    EXPECT_EQ(gl_->stats().batches, 4u);  // aaa | bb | a | a (additive)
+    EXPECT_EQ(gl_->stats().triangles, 14u);
+    EXPECT_TRUE(near(img.at(6, 10), kRed));
+    EXPECT_TRUE(near(img.at(30, 10), kBlue));
+    EXPECT_TRUE(near(img.at(46, 10), kRed));
+}
+
+TEST_F(RenderTest, ChangedPixelsUploadAgainAndAPictureWithoutPixelsDrawsThePlaceholder) {
+    Texture* t = solid(8, 8, kRed);
+    Sprite* s = Sprite::createWithTexture(t);
+    s->setPosition(16, 24);
+    Texture* empty = Texture::createFromPixels(0, 0, {}, "empty.png");
+    Sprite* e = Sprite::createWithTexture(empty);
+    e->setTextureRect(Rect(0, 0, 10, 10));
+    e->setPosition(40, 24);
+    auto* layer = Layer::create();
+    layer->addChild(s);
+    layer->addChild(e);
+    sceneWith(layer);
+    EXPECT_TRUE(near(frame().at(16, 24), kRed));
+    t->setPixels(solid(8, 8, kGreen)->pixels());
+    Image img = frame();
+    EXPECT_TRUE(near(img.at(16, 24), kGreen));
+    EXPECT_FALSE(near(img.at(40, 24), kBlack, 10)) << "the placeholder shows where the picture is missing";
+    int said = 0;
+    for (auto& l : h_->logLines()) said += l.find("\"empty.png\" has no pixels") != std::string::npos;
+    EXPECT_EQ(said, 1) << "logged once, not every frame";
+}
+
+TEST_F(RenderTest, RenderTextureReadsBackUprightAndShowsUpright) {
+    auto* rt = RenderTexture::create(16, 8);
+    ASSERT_TRUE(rt->isOnGPU());
+    Sprite* red = Sprite::createWithTexture(solid(4, 4, kRed));
+    red->setAnchorPoint({0, 0});  // bottom-left corner of the picture
+    rt->beginWithClear(0, 0, 1, 1);
+    red->visit(rt->renderer(), AffineTransform::identity());
+    rt->end();
+    std::vector<uint8_t> px = rt->readPixels();
+    ASSERT_EQ(px.size(), 16u * 8 * 4);
+    Image pic{px, 16, 8, 1};
+    EXPECT_TRUE(near(pic.at(1, 1), kRed));
+    EXPECT_TRUE(near(pic.at(1, 6), kBlue));
+    EXPECT_TRUE(near(pic.at(14, 1), kBlue));
+    // Shown at (32, 24): the picture spans 24..40 x 20..28 and keeps red at its bottom left.
+    rt->setPosition(32, 24);
+    sceneWith(rt);
+    Image img = frame();
+    EXPECT_TRUE(near(img.at(25, 21), kRed));
+    EXPECT_TRUE(near(img.at(25, 27), kBlue));
+    EXPECT_TRUE(near(img.at(39, 21), kBlue));
+    EXPECT_TRUE(near(img.at(23, 21), kBlack));
+}
+
+TEST_F(RenderTest, EraseBlendCutsHolesWithoutDarkeningTheEdges) {
+    // A canvas of opaque orange; a bite whose alpha is 255 on the left half and 128 on the right.
+    const Color4B orange{255, 128, 0, 255};
+    auto* rt = RenderTexture::create(32, 16);
+    std::vector<uint8_t> bite(16 * 8 * 4, 255);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 8; x < 16; ++x) bite[size_t(y * 16 + x) * 4 + 3] = 128;
+    Sprite* eraser = Sprite::createWithTexture(Texture::createFromPixels(16, 8, bite));
+    eraser->setBlendFunc(BlendFunc::erase());
+    eraser->setPosition(16, 8);  // covers 8..24 x 4..12 of the canvas
+    rt->clear(1, 128 / 255.0f, 0, 1);
+    rt->drawNode(eraser);
+    Image pic{rt->readPixels(), 32, 16, 1};
+    EXPECT_EQ(pic.at(10, 8).a, 0) << "a hole where the bite is opaque";
+    EXPECT_TRUE(near(pic.at(20, 8), {255, 128, 0, 127})) << "half a hole keeps its colour";
+    EXPECT_TRUE(near(pic.at(2, 2), orange));
+    // Over white the half hole shows half orange, half white; a darkened edge would be duller.
+    auto* bg = LayerColor::create(kWhite);
+    rt->setPosition(32, 24);  // the canvas spans 16..48 x 16..32
+    bg->addChild(rt);
+    sceneWith(bg);
+    Image img = frame();
+    EXPECT_TRUE(near(img.at(26, 24), kWhite));
+    EXPECT_TRUE(near(img.at(36, 24), {255, 192, 128, 255}));
+    EXPECT_TRUE(near(img.at(18, 18), orange));
+}
+
+TEST_F(RenderTest, ScreenshotIsTheFrameThePlayerSees) {
+    Sprite* s = Sprite::createWithTexture(quadrants());
+    s->setPosition(20, 20);
+    s->setOpacity(200);
+    sceneWith(s);
+    Image shown = frame();
+    std::string path = h_->dataDir() + "/shot.png";
+    ASSERT_TRUE(captureScreenshot(*gl_, path));
+    auto data = files::readFile(path);
+    ASSERT_TRUE(data);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    std::string why;
+    ASSERT_TRUE(decodeImage(*data, &px, &w, &h, &why)) << why;
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 48);
+    EXPECT_EQ(px, shown.px);
+}
+
+TEST_F(RenderTest, RenderTextureKeepsItsPictureWhenTheRendererGoes) {
+    auto* rt = RenderTexture::create(8, 8);
+    rt->retain();
+    rt->beginWithClear(0, 1, 0, 1);
+    rt->end();
+    gl_.reset();
+    EXPECT_FALSE(rt->isOnGPU());
+    Image pic{rt->readPixels(), 8, 8, 1};
+    EXPECT_TRUE(near(pic.at(4, 4), kGreen));
+    rt->release();
+}
+
+// --- without GL ---------------------------------------------------------------------------
+
+TEST(RenderTextureHeadless, ClearsFillTheBufferAndDrawingIsSkipped) {
+    Headless h;
+    ASSERT_EQ(GLRenderer::current(), nullptr);
+    auto* rt = RenderTexture::create(4, 2);
+    ASSERT_NE(rt, nullptr);
+    EXPECT_FALSE(rt->isOnGPU());
+    rt->beginWithClear(1, 0, 0, 0.5f);
+    Sprite* s = Sprite::createWithTexture(solid(4, 4, kBlue));
+    s->visit(rt->renderer(), AffineTransform::identity());
+    rt->end();
+    EXPECT_TRUE(rt->renderer().isNull());
+    auto px = rt->readPixels();
+    ASSERT_EQ(px.size(), 4u * 2 * 4);
+    EXPECT_TRUE(near({px[0], px[1], px[2], px[3]}, {255, 0, 0, 128}, 1));
+    EXPECT_EQ(RenderTexture::create(0, 5), nullptr);
+}
+
+TEST(RenderTextureHeadless, SavesInTheFormatAskedWhateverTheNameSays) {
+    struct Case {
+        ImageFormat format;
+        const char* name;
+        std::vector<uint8_t> magic;
+        const char* formatName;
+    };
+    const std::vector<Case> cases = {
+        {ImageFormat::JPEG, "photo.png", {0xff, 0xd8, 0xff}, "jpeg"},
+        {ImageFormat::PNG, "canvas.png", {0x89, 'P', 'N', 'G'}, "png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Headless h;
+        auto* rt = RenderTexture::create(16, 16);
+        rt->clear(0.2f, 0.6f, 1.0f, 1.0f);
+        ASSERT_TRUE(rt->saveToFile(c.name, c.format));
+        auto data = files::readFile(h.dataDir() + "/" + c.name);
+        ASSERT_TRUE(data);
+        ASSERT_GE(data->size(), c.magic.size());
+        EXPECT_TRUE(std::equal(c.magic.begin(), c.magic.end(), data->begin()));
+        std::vector<uint8_t> px;
+        int w = 0, hh = 0;
+        std::string why;
+        ASSERT_TRUE(decodeImage(*data, &px, &w, &hh, &why)) << why;
+        EXPECT_EQ(w, 16);
+        EXPECT_TRUE(near({px[0], px[1], px[2], px[3]}, {51, 153, 255, 255}, c.format == ImageFormat::PNG ? 0 : 4));
+        auto files = h.events("file");
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0]["path"], c.name);
+        EXPECT_EQ(files[0]["format"], c.formatName);
+    }
+}
+
+TEST(RenderTextureHeadless, AFailedSaveLogsAndReturnsFalse) {
+    Headless h;
+    auto* rt = RenderTexture::create(4, 4);
+    EXPECT_FALSE(rt->saveToFile("no/such/folder/x.png", ImageFormat::PNG));
+    EXPECT_TRUE(h.logged("[render] cannot save \"no/such/folder/x.png\""));
+    EXPECT_TRUE(h.events("file").empty());
+    std::string why;
+    EXPECT_FALSE(writeImage(h.dataDir() + "/x.png", nullptr, 0, 0, ImageFormat::PNG, &why));
+    EXPECT_FALSE(why.empty());
+}
+
+}  // namespace
