@@ -1,0 +1,253 @@
+// Emission by accumulated time, explicit Euler motion per mode, linear colour/size/spin over life.
+#include "engine/particles/ParticleSystem.h"
+
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/render/Texture.h"
+
+namespace ww {
+
+namespace {
+
+// Uniform in [-1, 1]: every variance is a ± half range.
+inline float r11() { return random::unit() * 2.0f - 1.0f; }
+
+inline float clamp01(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }  // NaN gives 0
+
+inline uint8_t toByte(float v) { return uint8_t(clamp01(v) * 255.0f + 0.5f); }
+
+Color4F sampleColor(Color4F base, Color4F var) {
+    return {clamp01(base.r + var.r * r11()), clamp01(base.g + var.g * r11()), clamp01(base.b + var.b * r11()),
+            clamp01(base.a + var.a * r11())};
+}
+
+}  // namespace
+
+ParticleSystem* ParticleSystem::create(const std::string& plist) {
+    auto def = particles::loadDefinition(plist);
+    return createWithDefinition(std::move(def));
+}
+
+ParticleSystem* ParticleSystem::createWithDefinition(std::shared_ptr<const ParticleDefinition> def) {
+    auto* p = new ParticleSystem();
+    p->initWithDefinition(std::move(def));
+    p->autorelease();
+    return p;
+}
+
+bool ParticleSystem::initWithDefinition(std::shared_ptr<const ParticleDefinition> def) {
+    def_ = std::move(def);
+    particles_.clear();
+    if (!def_) {
+        // The empty stand-in: nothing to emit, already finished.
+        cfg_ = ParticleEmitterDef{};
+        active_ = false;
+        return true;
+    }
+    cfg_ = def_->emitter;
+    texture_ = def_->texture.get();
+    const float life = cfg_.life;
+    if (cfg_.emissionRate > 0) rate_ = cfg_.emissionRate;
+    else rate_ = life > 0 ? float(cfg_.maxParticles) / life : 0;
+    particles_.reserve(size_t(cfg_.maxParticles));
+    active_ = true;
+    elapsed_ = emitAcc_ = 0;
+    return true;
+}
+
+std::string ParticleSystem::dumpImage() const { return def_ ? def_->name : std::string(); }
+
+void ParticleSystem::setTotalParticles(int n) {
+    n = std::clamp(n, 0, kMaxParticlesCap);
+    cfg_.maxParticles = n;
+    if (particles_.size() > size_t(n)) particles_.resize(size_t(n));
+}
+
+void ParticleSystem::resetSystem() {
+    if (!def_) return;
+    active_ = true;
+    elapsed_ = 0;
+    emitAcc_ = 0;
+    particles_.clear();
+}
+
+void ParticleSystem::stopSystem() { active_ = false; }
+
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    scheduleUpdate();
+}
+
+Vec2 ParticleSystem::spawnReference() const {
+    switch (cfg_.positionType) {
+        case PositionType::Free: return nodeToWorldTransform().apply({0, 0});
+        case PositionType::Relative: return nodeToParentTransform().apply({0, 0});
+        case PositionType::Grouped: break;
+    }
+    return {};
+}
+
+void ParticleSystem::spawn(Vec2 ref) {
+    const ParticleEmitterDef& e = cfg_;
+    Particle p;
+    p.life = std::max(0.0f, e.life + e.lifeVar * r11());
+    p.pos = {e.positionVar.x * r11(), e.positionVar.y * r11()};
+    p.spawnRef = ref;
+    const float inv = p.life > 0 ? 1.0f / p.life : 0.0f;
+
+    p.color = sampleColor(e.startColor, e.startColorVar);
+    Color4F end = sampleColor(e.endColor, e.endColorVar);
+    p.deltaColor = {(end.r - p.color.r) * inv, (end.g - p.color.g) * inv, (end.b - p.color.b) * inv,
+                    (end.a - p.color.a) * inv};
+
+    p.size = std::max(0.0f, e.startSize + e.startSizeVar * r11());
+    if (e.endSize != -1) {
+        float endSize = std::max(0.0f, e.endSize + e.endSizeVar * r11());
+        p.deltaSize = (endSize - p.size) * inv;
+    }
+
+    float rot0 = e.startSpin + e.startSpinVar * r11();
+    float rot1 = e.endSpin + e.endSpinVar * r11();
+    p.rotation = rot0;
+    p.deltaRotation = (rot1 - rot0) * inv;
+
+    float theta = degToRad(e.angle + e.angleVar * r11());
+    if (e.mode == EmitterMode::Gravity) {
+        float v = e.speed + e.speedVar * r11();
+        p.dir = {std::cos(theta) * v, std::sin(theta) * v};
+        p.radialAccel = e.radialAccel + e.radialAccelVar * r11();
+        p.tangentialAccel = e.tangentialAccel + e.tangentialAccelVar * r11();
+        if (e.rotationIsDir) p.rotation = -radToDeg(std::atan2(p.dir.y, p.dir.x));
+    } else {
+        p.radius = e.startRadius + e.startRadiusVar * r11();
+        if (e.endRadius != -1) {
+            float r1 = e.endRadius + e.endRadiusVar * r11();
+            p.deltaRadius = (r1 - p.radius) * inv;
+        }
+        p.polar = theta;
+        p.angularSpeed = degToRad(e.rotatePerSecond + e.rotatePerSecondVar * r11());
+        // Place it at once, so a particle is never drawn at the origin before its first step.
+        p.pos = {-std::cos(p.polar) * p.radius, -std::sin(p.polar) * p.radius * e.yFlip};
+    }
+    particles_.push_back(p);
+}
+
+void ParticleSystem::update(float dt) {
+    if (isFinished() && autoRemove_ && parent_) {
+        // Keep this node alive until the frame ends: the parent may hold the last reference.
+        retain();
+        autorelease();
+        removeFromParent();
+        return;
+    }
+    if (!def_) return;
+
+    if (active_ && rate_ > 0) {
+        int room = cfg_.maxParticles - int(particles_.size());
+        if (room > 0) {
+            emitAcc_ += dt;
+            double want = std::floor(emitAcc_ * double(rate_));
+            int n = want >= double(room) ? room : int(want);
+            Vec2 ref = n > 0 ? spawnReference() : Vec2{};
+            for (int i = 0; i < n; ++i) spawn(ref);
+            emitAcc_ -= double(n) / double(rate_);
+            // A full pool owes nothing: no catch-up burst once particles die.
+            if (n == room) emitAcc_ = std::min(emitAcc_, 1.0 / double(rate_));
+        }
+    }
+    if (active_) {
+        elapsed_ += dt;
+        if (cfg_.duration >= 0 && elapsed_ >= double(cfg_.duration)) active_ = false;
+    }
+
+    const ParticleEmitterDef& e = cfg_;
+    const float yFlip = e.yFlip;
+    const bool gravityMode = e.mode == EmitterMode::Gravity;
+    for (size_t i = 0; i < particles_.size();) {
+        Particle& p = particles_[i];
+        p.life -= dt;
+        if (p.life <= 0) {
+            p = particles_.back();
+            particles_.pop_back();
+            continue;
+        }
+        if (gravityMode) {
+            float len = std::sqrt(p.pos.x * p.pos.x + p.pos.y * p.pos.y);
+            Vec2 n = len > 0 ? Vec2{p.pos.x / len, p.pos.y / len} : Vec2{};
+            Vec2 acc{n.x * p.radialAccel - n.y * p.tangentialAccel + e.gravity.x,
+                     n.y * p.radialAccel + n.x * p.tangentialAccel + e.gravity.y};
+            p.dir += acc * dt;
+            p.pos.x += p.dir.x * dt;
+            p.pos.y += p.dir.y * dt * yFlip;
+        } else {
+            p.polar += p.angularSpeed * dt;
+            p.radius += p.deltaRadius * dt;
+            p.pos = {-std::cos(p.polar) * p.radius, -std::sin(p.polar) * p.radius * yFlip};
+        }
+        p.color.r = clamp01(p.color.r + p.deltaColor.r * dt);
+        p.color.g = clamp01(p.color.g + p.deltaColor.g * dt);
+        p.color.b = clamp01(p.color.b + p.deltaColor.b * dt);
+        p.color.a = clamp01(p.color.a + p.deltaColor.a * dt);
+        p.size = std::max(0.0f, p.size + p.deltaSize * dt);
+        p.rotation += p.deltaRotation * dt;
+        ++i;
+    }
+}
+
+void ParticleSystem::buildVertices(const AffineTransform& world) {
+    const size_t count = particles_.size();
+    vertices_.resize(count * 4);
+    // Where each particle's origin lands, per position type (see spawnReference).
+    AffineTransform parentWorld = parentToNodeTransform().concat(world);
+    const PositionType type = cfg_.positionType;
+    const float tr = color_.r / 255.0f, tg = color_.g / 255.0f, tb = color_.b / 255.0f, ta = opacity_ / 255.0f;
+    Vertex* out = vertices_.data();
+    for (size_t i = 0; i < count; ++i, out += 4) {
+        const Particle& p = particles_[i];
+        Vec2 c{world.a * p.pos.x + world.c * p.pos.y, world.b * p.pos.x + world.d * p.pos.y};
+        if (type == PositionType::Free) c += p.spawnRef;
+        else if (type == PositionType::Relative) c += parentWorld.apply(p.spawnRef);
+        else c += Vec2{world.tx, world.ty};
+
+        float h = p.size * 0.5f;
+        // Spin is clockwise-positive, so the quad turns by -rotation in y-up space.
+        float cs = h, sn = 0;
+        if (p.rotation != 0) {
+            float rad = -degToRad(p.rotation);
+            cs = std::cos(rad) * h;
+            sn = std::sin(rad) * h;
+        }
+        // Local half-edges (cs, sn) and (-sn, cs) through the linear part of the transform.
+        Vec2 u{world.a * cs + world.c * sn, world.b * cs + world.d * sn};
+        Vec2 v{-world.a * sn + world.c * cs, -world.b * sn + world.d * cs};
+        Color4B col{toByte(p.color.r * tr), toByte(p.color.g * tg), toByte(p.color.b * tb), toByte(p.color.a * ta)};
+        // Bottom-left, bottom-right, top-left, top-right; texture rows run top to bottom.
+        out[0] = {c - u - v, col, {0, 1}};
+        out[1] = {c + u - v, col, {1, 1}};
+        out[2] = {c - u + v, col, {0, 0}};
+        out[3] = {c + u + v, col, {1, 0}};
+    }
+}
+
+void ParticleSystem::draw(Renderer& r, const AffineTransform& world) {
+    if (particles_.empty() || r.isNull() || opacity_ == 0) return;
+    // Scale 0 is how the game hides emitters; nothing would be visible.
+    if (world.a == 0 && world.b == 0 && world.c == 0 && world.d == 0) return;
+    buildVertices(world);
+    const size_t count = particles_.size();
+    if (indices_.size() < count * 6) {
+        size_t have = indices_.size() / 6;
+        indices_.resize(count * 6);
+        for (size_t q = have; q < count; ++q) {
+            uint16_t b = uint16_t(q * 4);
+            uint16_t* ix = &indices_[q * 6];
+            ix[0] = b; ix[1] = uint16_t(b + 1); ix[2] = uint16_t(b + 2);
+            ix[3] = uint16_t(b + 2); ix[4] = uint16_t(b + 1); ix[5] = uint16_t(b + 3);
+        }
+    }
+    r.drawTriangles(texture_.get(), cfg_.blend, vertices_.data(), int(count * 4), indices_.data(), int(count * 6));
+}
+
+}  // namespace ww
