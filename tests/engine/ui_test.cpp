@@ -79,7 +79,7 @@ struct UiTest : ::testing::Test {
 
 // --- menus -------------------------------------------------------------------------------
 
-struct MenuTest : UiTest {
+struct UiMenuTest : UiTest {
     int fired = 0;
     MenuItemImage* item = nullptr;
     Menu* menu = nullptr;
@@ -97,7 +97,7 @@ struct MenuTest : UiTest {
     }
 };
 
-TEST_F(MenuTest, ClaimsAheadOfLayersSwallowsAndFiresOnRelease) {
+TEST_F(UiMenuTest, ClaimsAheadOfLayersSwallowsAndFiresOnRelease) {
     std::string order;
     struct Targeted : Layer {
         bool onTouchBegan(Touch*) override { *out += "layer "; return true; }
@@ -119,20 +119,20 @@ TEST_F(MenuTest, ClaimsAheadOfLayersSwallowsAndFiresOnRelease) {
     EXPECT_EQ(order, "layer ");
 }
 
-TEST_F(MenuTest, ClaimsNothingUnlessMenuAncestorsAndItemAreLiveAndShown) {
+TEST_F(UiMenuTest, ClaimsNothingUnlessMenuAncestorsAndItemAreLiveAndShown) {
     struct Case {
         const char* what;
-        std::function<void(MenuTest&)> apply;
+        std::function<void(UiMenuTest&)> apply;
     };
     std::vector<Case> cases = {
-        {"menu hidden", [](MenuTest& t) { t.menu->setVisible(false); }},
-        {"ancestor hidden", [](MenuTest& t) { t.holder->setVisible(false); }},
-        {"ancestor at scale 0", [](MenuTest& t) { t.holder->setScale(0); }},
-        {"menu disabled", [](MenuTest& t) { t.menu->setEnabled(false); }},
-        {"item disabled", [](MenuTest& t) { t.item->setEnabled(false); }},
-        {"item hidden", [](MenuTest& t) { t.item->setVisible(false); }},
-        {"menu touches off", [](MenuTest& t) { t.menu->setTouchEnabled(false); }},
-        {"menu parked far away", [](MenuTest& t) { t.menu->setPosition(15151515, 515151); }},
+        {"menu hidden", [](UiMenuTest& t) { t.menu->setVisible(false); }},
+        {"ancestor hidden", [](UiMenuTest& t) { t.holder->setVisible(false); }},
+        {"ancestor at scale 0", [](UiMenuTest& t) { t.holder->setScale(0); }},
+        {"menu disabled", [](UiMenuTest& t) { t.menu->setEnabled(false); }},
+        {"item disabled", [](UiMenuTest& t) { t.item->setEnabled(false); }},
+        {"item hidden", [](UiMenuTest& t) { t.item->setVisible(false); }},
+        {"menu touches off", [](UiMenuTest& t) { t.menu->setTouchEnabled(false); }},
+        {"menu parked far away", [](UiMenuTest& t) { t.menu->setPosition(15151515, 515151); }},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,7 +161,7 @@ TEST_F(MenuTest, ClaimsNothingUnlessMenuAncestorsAndItemAreLiveAndShown) {
     EXPECT_EQ(fired, 1);
 }
 
-TEST_F(MenuTest, ItemFiresOnlyWhenReleasedOverItAndShowsItsPressedPicture) {
+TEST_F(UiMenuTest, ItemFiresOnlyWhenReleasedOverItAndShowsItsPressedPicture) {
     h.down(1, {100, 100});
     h.step();
     EXPECT_TRUE(item->isSelected());
@@ -193,7 +193,7 @@ TEST_F(MenuTest, ItemFiresOnlyWhenReleasedOverItAndShowsItsPressedPicture) {
     EXPECT_EQ(menu->getState(), Menu::State::Waiting);
 }
 
-TEST_F(MenuTest, TopmostEnabledItemWinsAndHitTestFollowsScale) {
+TEST_F(UiMenuTest, TopmostEnabledItemWinsAndHitTestFollowsScale) {
     std::string log;
     auto* under = MenuItemImage::create("ui_button.png", "", [&](MenuItem*) { log += "under "; });
     auto* over = MenuItemImage::create("ui_button.png", "", [&](MenuItem*) { log += "over "; });
@@ -211,7 +211,7 @@ TEST_F(MenuTest, TopmostEnabledItemWinsAndHitTestFollowsScale) {
     EXPECT_EQ(over->rect(), Rect(420, 460, 160, 80));
 }
 
-TEST_F(MenuTest, SwitchingTouchesOffOrLeavingMidTouchDoesNotJamTheMenu) {
+TEST_F(UiMenuTest, SwitchingTouchesOffOrLeavingMidTouchDoesNotJamTheMenu) {
     h.down(1, {100, 100});
     h.step();
     menu->setTouchEnabled(false);  // the end of this touch never reaches the menu
@@ -234,7 +234,7 @@ TEST_F(MenuTest, SwitchingTouchesOffOrLeavingMidTouchDoesNotJamTheMenu) {
     EXPECT_EQ(fired, 2);
 }
 
-TEST_F(MenuTest, CallbackMayRemoveTheMenu) {
+TEST_F(UiMenuTest, CallbackMayRemoveTheMenu) {
     item->setCallback([this](MenuItem*) {
         ++fired;
         menu->removeFromParent();
@@ -245,7 +245,7 @@ TEST_F(MenuTest, CallbackMayRemoveTheMenu) {
     EXPECT_TRUE(holder->getChildren().empty());
 }
 
-TEST_F(MenuTest, DefaultPlacementAndHorizontalAlignment) {
+TEST_F(UiMenuTest, DefaultPlacementAndHorizontalAlignment) {
     auto* a = MenuItemImage::create("ui_button.png", "ui_button.png");
     auto* b = MenuItemImage::create("ui_button.png", "ui_button.png");
     b->setScale(0.5f);
@@ -261,7 +261,7 @@ TEST_F(MenuTest, DefaultPlacementAndHorizontalAlignment) {
     EXPECT_EQ(a->convertToWorldSpace({40, 20}), Vec2(487, 384));
 }
 
-TEST_F(MenuTest, ImageItemPicturesOpacityAndDump) {
+TEST_F(UiMenuTest, ImageItemPicturesOpacityAndDump) {
     auto* it = MenuItemImage::create("ui_button.png", "ui_button_sel.png", "ui_button_off.png", nullptr);
     EXPECT_EQ(it->getContentSize(), Size(80, 40));
     EXPECT_STREQ(it->typeName(), "MenuItemImage");
@@ -288,7 +288,7 @@ TEST_F(MenuTest, ImageItemPicturesOpacityAndDump) {
 
 // --- scroll views ------------------------------------------------------------------------
 
-struct ScrollTest : UiTest {
+struct UiScrollTest : UiTest {
     ScrollView* view = nullptr;
     void SetUp() override {
         UiTest::SetUp();
@@ -302,7 +302,7 @@ struct ScrollTest : UiTest {
     float x() const { return view->getContainer()->getPosition().x; }
 };
 
-TEST_F(ScrollTest, DragMovesTheContainerWithTheFingerAndLeavesTheTouchToOthers) {
+TEST_F(UiScrollTest, DragMovesTheContainerWithTheFingerAndLeavesTheTouchToOthers) {
     EXPECT_EQ(view->getContainer()->getChildren().size(), 1u);  // children are content
     drag({300, 200}, {200, 230}, 5);
     EXPECT_TRUE(view->isDragging());
@@ -323,7 +323,7 @@ TEST_F(ScrollTest, DragMovesTheContainerWithTheFingerAndLeavesTheTouchToOthers) 
     EXPECT_FLOAT_EQ(x(), -300);
 }
 
-TEST_F(ScrollTest, TouchesOutsideTheViewOrInAHiddenTreeAreNotClaimed) {
+TEST_F(UiScrollTest, TouchesOutsideTheViewOrInAHiddenTreeAreNotClaimed) {
     drag({50, 200}, {0, 200}, 5);  // left of the view
     h.up(1, {0, 200});
     h.step();
@@ -346,7 +346,7 @@ TEST_F(ScrollTest, TouchesOutsideTheViewOrInAHiddenTreeAreNotClaimed) {
     }
 }
 
-TEST_F(ScrollTest, FlickGlidesOnSlowsDownAndStopsOrSpringsBackFromTheEdge) {
+TEST_F(UiScrollTest, FlickGlidesOnSlowsDownAndStopsOrSpringsBackFromTheEdge) {
     view->setContentOffset({-200, 0});
     drag({400, 200}, {300, 200}, 5);  // 20 units a frame to the left
     h.up(1, {300, 200});
@@ -381,7 +381,7 @@ TEST_F(ScrollTest, FlickGlidesOnSlowsDownAndStopsOrSpringsBackFromTheEdge) {
     EXPECT_FLOAT_EQ(view->minContainerOffset().x, -800);
 }
 
-TEST_F(ScrollTest, PulledPastAnEdgeItDragsBehindAndSpringsBack) {
+TEST_F(UiScrollTest, PulledPastAnEdgeItDragsBehindAndSpringsBack) {
     struct Case {
         float start, pull, rest;
     };
@@ -400,7 +400,7 @@ TEST_F(ScrollTest, PulledPastAnEdgeItDragsBehindAndSpringsBack) {
     }
 }
 
-TEST_F(ScrollTest, TouchHandlingOffStopsScrollingAndDropsTheDrag) {
+TEST_F(UiScrollTest, TouchHandlingOffStopsScrollingAndDropsTheDrag) {
     drag({300, 200}, {400, 200}, 4);  // overscrolled to the right
     EXPECT_GT(x(), 0);
     view->setTouchEnabled(false);
@@ -418,7 +418,7 @@ TEST_F(ScrollTest, TouchHandlingOffStopsScrollingAndDropsTheDrag) {
     EXPECT_FLOAT_EQ(x(), -100);
 }
 
-TEST_F(ScrollTest, GameMovesOfTheContainerWinOverSettling) {
+TEST_F(UiScrollTest, GameMovesOfTheContainerWinOverSettling) {
     view->getContainer()->setPositionX(-1650);
     view->getContainer()->runAction(MoveTo::create(1.3f, {0, 0}));
     h.advance(0.65);
@@ -441,7 +441,7 @@ TEST_F(ScrollTest, GameMovesOfTheContainerWinOverSettling) {
     EXPECT_FLOAT_EQ(x(), -200);
 }
 
-TEST_F(ScrollTest, DrawingIsClippedToTheViewInDesignUnits) {
+TEST_F(UiScrollTest, DrawingIsClippedToTheViewInDesignUnits) {
     auto* parent = Node::create();
     parent->setPosition(10, 20);
     parent->setScale(2);
@@ -463,7 +463,7 @@ TEST_F(ScrollTest, DrawingIsClippedToTheViewInDesignUnits) {
 
 // --- progress display --------------------------------------------------------------------
 
-struct ProgressTest : UiTest {
+struct UiProgressTest : UiTest {
     ProgressTimer* bar = nullptr;
     void SetUp() override {
         UiTest::SetUp();
@@ -476,7 +476,7 @@ struct ProgressTest : UiTest {
     }
 };
 
-TEST_F(ProgressTest, PercentageIsKeptWithinZeroToHundred) {
+TEST_F(UiProgressTest, PercentageIsKeptWithinZeroToHundred) {
     for (auto [in, out] : std::vector<std::pair<float, float>>{{-5, 0}, {0, 0}, {42.5f, 42.5f}, {100, 100}, {150, 100}}) {
         bar->setPercentage(in);
         EXPECT_FLOAT_EQ(bar->getPercentage(), out) << in;
@@ -485,7 +485,7 @@ TEST_F(ProgressTest, PercentageIsKeptWithinZeroToHundred) {
     EXPECT_EQ(bar->dumpImage(), "ui_bar");
 }
 
-TEST_F(ProgressTest, BarShowsTheShareGrowingAwayFromItsMidpoint) {
+TEST_F(UiProgressTest, BarShowsTheShareGrowingAwayFromItsMidpoint) {
     struct Case {
         Vec2 mid, rate;
         float pct;
@@ -505,7 +505,7 @@ TEST_F(ProgressTest, BarShowsTheShareGrowingAwayFromItsMidpoint) {
     }
 }
 
-TEST_F(ProgressTest, DrawsTheCroppedPartOfThePicture) {
+TEST_F(UiProgressTest, DrawsTheCroppedPartOfThePicture) {
     bar->setPosition(50, 100);
     bar->setPercentage(40);
     RecordingRenderer rec;
@@ -528,7 +528,7 @@ TEST_F(ProgressTest, DrawsTheCroppedPartOfThePicture) {
     EXPECT_TRUE(rec.draws.empty());
 }
 
-TEST_F(ProgressTest, RadialSweepsClockwiseFromTwelve) {
+TEST_F(UiProgressTest, RadialSweepsClockwiseFromTwelve) {
     bar->setType(ProgressTimer::Type::Radial);
     bar->setMidpoint({0.5f, 0.5f});
     bar->setPercentage(25);
@@ -544,7 +544,7 @@ TEST_F(ProgressTest, RadialSweepsClockwiseFromTwelve) {
     EXPECT_EQ(bar->shownOutline().size(), 7u);
 }
 
-TEST_F(ProgressTest, FromToRunsTheValueAndStoppingKeepsWhatItReached) {
+TEST_F(UiProgressTest, FromToRunsTheValueAndStoppingKeepsWhatItReached) {
     bar->runAction(ProgressFromTo::create(1.0f, 0, 15));
     h.advance(0.3);
     EXPECT_NEAR(bar->getPercentage(), 4.5, 0.01);
@@ -564,7 +564,7 @@ TEST_F(ProgressTest, FromToRunsTheValueAndStoppingKeepsWhatItReached) {
 
 // --- frame animations --------------------------------------------------------------------
 
-struct AnimateTest : UiTest {
+struct UiAnimateTest : UiTest {
     Sprite* s = nullptr;
     void SetUp() override {
         UiTest::SetUp();
@@ -573,7 +573,7 @@ struct AnimateTest : UiTest {
     }
 };
 
-TEST_F(AnimateTest, FramesChangeWithTimeAndLoops) {
+TEST_F(UiAnimateTest, FramesChangeWithTimeAndLoops) {
     auto* anim = Animation::createWithFiles({"ui_frame_a.png", "ui_frame_b.png", "ui_frame_c.png"}, 0.1f, 2);
     EXPECT_FLOAT_EQ(anim->getDuration(), 0.6f);
     auto* act = Animate::create(anim);
@@ -590,7 +590,7 @@ TEST_F(AnimateTest, FramesChangeWithTimeAndLoops) {
     EXPECT_EQ(s->numberOfRunningActions(), 0u);
 }
 
-TEST_F(AnimateTest, RestoreOriginalFramePutsThePictureBack) {
+TEST_F(UiAnimateTest, RestoreOriginalFramePutsThePictureBack) {
     auto* anim = Animation::createWithFiles({"ui_frame_a.png", "ui_frame_b.png"}, 0.1f);
     anim->setRestoreOriginalFrame(true);
     RefPtr<Animation> keep(anim);  // reused after the first run ends
@@ -612,7 +612,7 @@ TEST_F(AnimateTest, RestoreOriginalFramePutsThePictureBack) {
     EXPECT_EQ(s->dumpImage(), "ui_frame_c.png");
 }
 
-TEST_F(AnimateTest, RepeatsForeverAndSurvivesBadFramesAndTargets) {
+TEST_F(UiAnimateTest, RepeatsForeverAndSurvivesBadFramesAndTargets) {
     auto* anim = Animation::create();
     anim->addSpriteFrameWithTexture(solidTexture(5, 5, "ui_tex_frame"));
     anim->addSpriteFrameWithFileName("ui_frame_missing.png");
