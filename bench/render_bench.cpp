@@ -1,0 +1,86 @@
+// CPU cost of a busy frame through the GL renderer: 2,000 sprites walked, transformed, batched and
+// handed to SDL. Rasterising is the GPU's (here Mesa's) business and is timed apart.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "engine/platform/Headless.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+
+using namespace ww;
+
+namespace {
+
+constexpr int kSprites = 2000;
+
+Texture* picture(uint8_t shade) {
+    std::vector<uint8_t> px(64 * 64 * 4, shade);
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = uint8_t(i % 255);
+    return Texture::createFromPixels(64, 64, std::move(px));
+}
+
+// `pictures` textures, in runs of kSprites / pictures sprites each, so a frame takes that many batches.
+Scene* crowd(int pictures) {
+    std::vector<Texture*> tex;
+    for (int i = 0; i < pictures; ++i) tex.push_back(picture(uint8_t(40 + 20 * i)));
+    auto* scene = Scene::create();
+    auto* layer = Layer::create();
+    scene->addChild(layer);
+    for (int i = 0; i < kSprites; ++i) {
+        Sprite* s = Sprite::createWithTexture(tex[size_t(i * pictures / kSprites)]);
+        s->setPosition(float((i * 37) % 1024), float((i * 53) % 768));
+        s->setRotation(float(i % 360));
+        s->setScale(0.5f + float(i % 7) * 0.1f);
+        s->setOpacity(uint8_t(128 + i % 128));
+        layer->addChild(s);
+    }
+    return scene;
+}
+
+void BM_TwoThousandSpritesBuildAndSubmit(benchmark::State& state) {
+    Headless h({1024, 768});
+    auto gl = GLRenderer::createOffscreen({1024, 768});
+    if (!gl) {
+        state.SkipWithError("no GL renderer");
+        return;
+    }
+    h.runScene(crowd(int(state.range(0))));
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        gl->beginFrame();
+        Director::get().drawScene(*gl);
+        gl->flush();
+        auto t1 = std::chrono::steady_clock::now();
+        gl->endFrame();  // rasterising, untimed
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    state.counters["batches"] = double(gl->stats().batches);
+    state.SetItemsProcessed(state.iterations() * kSprites);
+}
+BENCHMARK(BM_TwoThousandSpritesBuildAndSubmit)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_TwoThousandSpritesWholeFrame(benchmark::State& state) {
+    Headless h({1024, 768});
+    auto gl = GLRenderer::createOffscreen({1024, 768});
+    if (!gl) {
+        state.SkipWithError("no GL renderer");
+        return;
+    }
+    h.runScene(crowd(8));
+    for (auto _ : state) {
+        gl->beginFrame();
+        Director::get().drawScene(*gl);
+        gl->endFrame();
+        auto px = gl->readPixels();  // waits for the rasteriser
+        benchmark::DoNotOptimize(px.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kSprites);
+}
+BENCHMARK(BM_TwoThousandSpritesWholeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
