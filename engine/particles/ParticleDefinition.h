@@ -9,10 +9,10 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 
 namespace ww {
 
-class Texture;
 
 // Pool size limit: keeps one draw batch within 16-bit indices and a broken file from taking the memory.
 constexpr int kMaxParticlesCap = 16384;
