@@ -36,10 +36,11 @@ void MenuTouchDown::registerWithTouchDispatcher() {
 }
 
 bool MenuTouchDown::onTouchBegan(Touch* t) {
-    touchStart_ = t->getLocation();
     if (!acceptsTouches()) return false;
     MenuItem* item = itemForTouch(t);
     if (!item) return false;
+    // Kept only for the claimed touch: a second finger must not move the first one's start.
+    touchStart_ = t->getLocation();
     state_ = State::TrackingTouch;
     select(item);
     return true;

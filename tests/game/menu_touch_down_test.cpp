@@ -140,6 +140,18 @@ TEST_F(MenuTouchDownTest, MovingOntoANeighbourSwitchesTheChosenItem) {
     EXPECT_EQ(fired, "B ");
 }
 
+TEST_F(MenuTouchDownTest, ASecondFingerDoesNotSpoilTheFirstFingersTap) {
+    h.down(1, {200, 150});
+    h.step();
+    h.down(2, {700, 600});  // lands while the first is down; the menu is busy
+    h.step();
+    h.up(1, {202, 151});
+    h.step();
+    h.up(2, {700, 600});
+    h.step();
+    EXPECT_EQ(fired, "A ");
+}
+
 TEST_F(MenuTouchDownTest, HiddenOrSwitchedOffMenusClaimNothing) {
     struct Case {
         const char* what;
