@@ -1,0 +1,129 @@
+// The language picker: both grid layouts, close, and a pick that persists and restarts the title.
+#include "Classes/LanguageSelection.h"
+
+#include <string>
+
+#include "Classes/Globals.h"
+#include "Classes/MainScreen.h"
+#include "Classes/demoClass.h"
+#include "engine/audio/Audio.h"
+#include "engine/platform/Settings.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+
+using namespace ww;
+
+namespace {
+
+// Far outside any window: a closed picker stays in the scene but can neither be seen nor touched.
+const Vec2 kFarAway(564654592.0f, 56456456.0f);
+
+}  // namespace
+
+Scene* LanguageSelection::scene() {
+    Scene* s = Scene::create();
+    if (LanguageSelection* layer = create()) s->addChild(layer);
+    return s;
+}
+
+LanguageSelection* LanguageSelection::create() { return makeAutoreleased<LanguageSelection>(); }
+
+bool LanguageSelection::init() {
+    if (!Layer::init()) return false;
+    isMultiLanguagePopupOpen = true;
+    demoClass::VYXPromotion_HideMoreButton();
+    demoClass::VYXPromotion_ShowHomeScreenPopup(false);
+    setTouchEnabled(true);
+    setScaleX(0.8f);
+    winSize = Director::get().getWinSize();
+    I5_Height = isIphone5 ? 44 : 0;
+
+    const bool landscape = winSize.width > winSize.height;
+    fx = winSize.width / (landscape ? 1024.0f : 768.0f);
+    fy = winSize.height / (landscape ? 768.0f : 1024.0f);
+    const float f = (fx + fy) / 2;
+    const float inset = float(I5_Height);
+    auto onTap = [this](MenuItem* item) { Button_TouchMethod(item); };
+    auto inOwnMenu = [this](MenuItem* item, Vec2 at) {
+        Menu* m = Menu::create(item);
+        m->setPosition(at);
+        addChild(m);
+        return m;
+    };
+
+    // The backdrop covers the screen, so its menu takes every tap that misses a button.
+    backdropItem = MenuItemImage::create("Complete_PopupBg.png", "Complete_PopupBg.png", onTap);
+    if (!backdropItem) return false;
+    backdropItem->setTag(kBackdrop);
+    backdropItem->setScale(fx, fy);
+    backdropItem->setEnabled(true);
+    backdropMenu = inOwnMenu(backdropItem, {winSize.width / 2, winSize.height / 2});
+
+    Sprite* box = Sprite::create("PopUp_Box.png");
+    Size bg = backdropItem->getContentSize();
+    box->setPosition(bg.width / 2, bg.height / 2 + (landscape ? 0 : inset));
+    if (landscape) box->setRotation(90);
+    backdropItem->addChild(box);
+
+    closeItem = MenuItemImage::create("PopUp_Close.png", "PopUp_Close.png", onTap);
+    if (!closeItem) return false;
+    closeItem->setTag(kClose);
+    closeItem->setScale(f);
+    Vec2 closeAt = landscape ? Vec2(fx * (isIphone5 ? 860.0f : 880.0f), fy * 691)
+                             : Vec2(fx * 675, fy * 850 + inset);
+    closeMenu = inOwnMenu(closeItem, closeAt);
+
+    static const float kLandX[] = {269, 440, 605, 765};
+    static const float kLandY[] = {594, 393, 201};
+    static const float kPortX[] = {180, 380, 580};
+    static const float kPortY[] = {740, 570, 400, 240};
+    const int columns = landscape ? 4 : 3;
+    for (int i = 0; i < kLanguages; ++i) {
+        std::string file = "Language_" + std::to_string(i) + ".png";
+        MenuItemImage* item = MenuItemImage::create(file, file, onTap);
+        if (!item) return false;
+        item->setTag(i);
+        item->setScale(f * 0.6f);
+        int row = i / columns, col = i % columns;
+        Vec2 at = landscape ? Vec2(fx * kLandX[col], fy * kLandY[row])
+                            : Vec2(fx * kPortX[col], fy * kPortY[row] + inset);
+        languageItems[size_t(i)] = item;
+        languageMenus[size_t(i)] = inOwnMenu(item, at);
+    }
+    return true;
+}
+
+void LanguageSelection::moveOffScreen() { setPosition(kFarAway); }
+
+void LanguageSelection::Button_TouchMethod(MenuItem* item) {
+    const int tag = item->getTag();
+    if (tag == kBackdrop) return;
+    if (tag == kClose) {
+        demoClass::VYXPromotion_ShowMoreButton();
+        isMultiLanguagePopupOpen = false;
+        audio::playEffect("Other button.mp3");
+        if (isMainScreen) demoClass::VYXPromotion_ShowHomeScreenPopup(true);
+        moveOffScreen();
+        return;
+    }
+    if (tag < 0 || tag >= kLanguages) return;
+    isMultiLanguagePopupOpen = false;
+    audio::playEffect("Other button.mp3");
+    LanguageID = tag;
+    settings::setBool("IsLocalAppLanguage", true);
+    settings::flush();
+    settings::setInt("MyMultiLanguageID", tag);
+    settings::flush();
+    moveOffScreen();
+    demoClass::VYXPromotion_ShowMoreButton();
+    demoClass::My_LanguageCodeIs(LanguageID);
+    Director::get().replaceScene(MainScreen::scene());
+}
+
+void LanguageSelection::onTouchesBegan(const std::vector<Touch*>& ts) {
+    if (!ts.empty()) lastTouch = convertTouchToNodeSpace(ts[0]->getLocation());
+}
+void LanguageSelection::onTouchesMoved(const std::vector<Touch*>& ts) { onTouchesBegan(ts); }
+void LanguageSelection::onTouchesEnded(const std::vector<Touch*>& ts) { onTouchesBegan(ts); }

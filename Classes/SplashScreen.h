@@ -1,0 +1,21 @@
+// The first scene: one full-screen picture for half a second, then the main screen.
+#pragma once
+#include "engine/scene/Layer.h"
+
+namespace ww {
+class Sprite;
+}
+
+class SplashScreen : public ww::Layer {
+public:
+    static ww::Scene* scene();
+    static SplashScreen* create();
+    bool init() override;
+    const char* typeName() const override { return "SplashScreen"; }
+
+    // Replaces the running scene with the main screen, without a transition.
+    void RunMyScene();
+
+private:
+    ww::Sprite* splash = nullptr;
+};
