@@ -567,7 +567,10 @@ struct SkeletonJsonLoader {
             int bone = d.findBone(boneName);
             if (bone < 0) fail(bw, "is not defined");
             requireObject(tls, bw);
-            for (const auto& [name, arr] : tls.items()) {
+            for (const auto& item : tls.items()) {
+                // Named references rather than structured bindings: lambdas below capture them.
+                const std::string& name = item.key();
+                const json& arr = item.value();
                 std::string tw = bw + ": " + name;
                 using P = BoneProperty;
                 auto pair = [&](const char* a, const char* b, float def, float s) {
