@@ -1,5 +1,6 @@
 // The wigglewoof program: the game in a desktop window, or headless for tests and measurements.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "host/AssetPaths.h"
@@ -23,6 +24,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wigglewoof: %s\n", error.c_str());
         return 1;
     }
-    if (o.headless) return wwhost::runHeadless(o, wwhost::gameHooks(o));
+    if (o.headless) {
+        // Screenshots draw into an offscreen GL frame; no display is needed.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        return wwhost::runHeadless(o, wwhost::gameHooks(o));
+    }
     return wwhost::runWindow(o);
 }
