@@ -26,6 +26,7 @@ class RenderTexture : public Node {
 public:
     // A transparent w x h picture; one design unit is one of its pixels. Null for a size below 1.
     static RenderTexture* create(int w, int h);
+    using Node::init;
     bool init(int w, int h);
     ~RenderTexture() override;
     const char* typeName() const override { return "RenderTexture"; }
