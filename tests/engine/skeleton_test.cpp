@@ -32,6 +32,7 @@ public:
 
 struct SkeletonTest : ::testing::Test {
     std::vector<std::string> logs;
+    std::vector<std::string> savedPaths = files::searchPaths();
     void SetUp() override {
         files::setSearchPaths({std::string(WW_TEST_DATA_DIR) + "/skeleton"});
         setLogSink([this](const std::string& l) { logs.push_back(l); });
@@ -40,6 +41,7 @@ struct SkeletonTest : ::testing::Test {
         setLogSink(nullptr);
         AutoreleasePool::drain();
         SkeletonDataCache::get().removeAll();
+        files::setSearchPaths(savedPaths);
     }
     std::shared_ptr<const SkeletonData> load(const std::string& stem) {
         return SkeletonDataCache::get().load(stem + ".json", stem + ".atlas", 1);

@@ -13,6 +13,8 @@ namespace {
 struct SkeletonSpriteTest : ::testing::Test {
     Headless h;
     SkeletonAnimation* puppy = nullptr;
+    std::vector<std::string> savedPaths = files::searchPaths();
+    void TearDown() override { files::setSearchPaths(savedPaths); }
     void SetUp() override {
         files::setSearchPaths({std::string(WW_TEST_DATA_DIR) + "/skeleton"});
         auto* scene = Scene::create();
