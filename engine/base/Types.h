@@ -82,7 +82,8 @@ struct AffineTransform {
     }
     AffineTransform inverse() const {
         float det = a * d - b * c;
-        if (det == 0) return {};
+        // A node squashed to nothing contains no point: everything maps far outside any content.
+        if (det == 0) return {0, 0, 0, 0, 3.0e38f, 3.0e38f};
         float id = 1.0f / det;
         return {d * id, -b * id, -c * id, a * id, (c * ty - d * tx) * id, (b * tx - a * ty) * id};
     }
