@@ -80,7 +80,9 @@ TEST_F(ShellTest, LaunchStartsTheMusicTellsTheHostTheLanguageThenRunsTheFirstSce
     size_t lang = indexOf("host", "method", "\"call_multilang\"");
     ASSERT_NE(lang, std::string::npos);
     EXPECT_EQ(h->events()[lang]["args"], nlohmann::json::array({"10"}));
-    size_t scene = indexOf("scene", "name", h->events("scene").at(0)["name"].dump());
+    size_t scene = indexOf("scene", "name", "\"SplashScreen\"");
+    ASSERT_NE(scene, std::string::npos);
+    EXPECT_EQ(h->events("scene").at(0)["name"], "SplashScreen");
     EXPECT_LT(music, volume);
     EXPECT_LT(volume, lang);
     EXPECT_LT(lang, scene);

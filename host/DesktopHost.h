@@ -1,0 +1,69 @@
+// The game in a desktop window: an SDL2 window standing in for the device's drawing surface, the
+// mouse (and touch screens) as fingers, focus as background/foreground, and the host methods the
+// game calls, done the desktop's way.
+#pragma once
+#include <ctime>
+#include <functional>
+#include <string>
+
+#include "engine/base/Types.h"
+
+namespace wwhost {
+
+struct DesktopOptions {
+    ww::Size window{1024, 768};  // window size in screen points, the device's frame size
+    std::string dataDir;         // empty: the user's data directory
+    std::string assetsDir;       // empty: found next to the program or in the build tree
+    std::string deviceLanguage;  // engine language name ("french"); empty: from the locale
+    // Smoke runs and tests: stop after this much game time in seconds (< 0: until the window closes).
+    double quitAfter = -1;
+    // Called at the start of every loop turn, before events are read (tests push SDL events).
+    std::function<void(int turn)> onTurn;
+};
+
+// Runs until the window closes. Exit code 0, or 1 (with a message) when no window can be opened.
+int runDesktop(const DesktopOptions& o);
+
+// --- pieces with no window, exposed for tests -------------------------------------------------
+
+// Where shared pictures go: $XDG_PICTURES_DIR, the user-dirs.dirs entry, else the home directory.
+std::string picturesDirectory();
+// Copies "Image_Save.png" of `writableDir` into `picturesDir` under a new dated name (".jpg" when the
+// data is JPEG). Returns the new file's path, or empty with `error` set.
+std::string sharePicture(const std::string& writableDir, const std::string& picturesDir, std::time_t now,
+                         std::string* error);
+// The second mouse finger: the point mirrored through the centre of the frame.
+ww::Vec2 mirroredFinger(ww::Vec2 px, ww::Size frame);
+
+// The grown-ups' step before sharing: a button that must be held for two seconds without a break.
+// Touches outside the panel cancel it. Positions in design units.
+class GrownUpGate {
+public:
+    static constexpr double kHoldSeconds = 2.0;
+    enum class Result { Pending, Passed, Cancelled };
+
+    // Opens over a window of `design` units with the button at one of a few places (`place` 0..3).
+    void open(ww::Size design, int place);
+    bool isOpen() const { return open_; }
+    void close() { open_ = false; holding_ = false; }
+    void press(ww::Vec2 at);
+    void move(ww::Vec2 at);
+    void release();
+    // Advances the hold; Passed once the button was held for kHoldSeconds (the gate then closes).
+    Result update(double dt);
+    double progress() const { return held_ / kHoldSeconds; }
+    ww::Rect panel() const { return panel_; }
+    ww::Vec2 buttonCentre() const { return button_; }
+    float buttonRadius() const { return radius_; }
+
+private:
+    bool inButton(ww::Vec2 p) const;
+
+    bool open_ = false, holding_ = false, cancelled_ = false;
+    double held_ = 0;
+    ww::Rect panel_;
+    ww::Vec2 button_;
+    float radius_ = 70;
+};
+
+}  // namespace wwhost
