@@ -26,8 +26,9 @@ Color4F sampleColor(Color4F base, Color4F var) {
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plist) {
-    auto def = particles::loadDefinition(plist);
-    return createWithDefinition(std::move(def));
+    ParticleSystem* p = createWithDefinition(particles::loadDefinition(plist));
+    p->file_ = plist;
+    return p;
 }
 
 ParticleSystem* ParticleSystem::createWithDefinition(std::shared_ptr<const ParticleDefinition> def) {
@@ -39,6 +40,7 @@ ParticleSystem* ParticleSystem::createWithDefinition(std::shared_ptr<const Parti
 
 bool ParticleSystem::initWithDefinition(std::shared_ptr<const ParticleDefinition> def) {
     def_ = std::move(def);
+    if (def_) file_ = def_->name;
     particles_.clear();
     if (!def_) {
         // The empty stand-in: nothing to emit, already finished.
@@ -57,7 +59,7 @@ bool ParticleSystem::initWithDefinition(std::shared_ptr<const ParticleDefinition
     return true;
 }
 
-std::string ParticleSystem::dumpImage() const { return def_ ? def_->name : std::string(); }
+std::string ParticleSystem::dumpImage() const { return file_; }
 
 void ParticleSystem::setTotalParticles(int n) {
     n = std::clamp(n, 0, kMaxParticlesCap);
@@ -144,24 +146,6 @@ void ParticleSystem::update(float dt) {
     }
     if (!def_) return;
 
-    if (active_ && rate_ > 0) {
-        int room = cfg_.maxParticles - int(particles_.size());
-        if (room > 0) {
-            emitAcc_ += dt;
-            double want = std::floor(emitAcc_ * double(rate_));
-            int n = want >= double(room) ? room : int(want);
-            Vec2 ref = n > 0 ? spawnReference() : Vec2{};
-            for (int i = 0; i < n; ++i) spawn(ref);
-            emitAcc_ -= double(n) / double(rate_);
-            // A full pool owes nothing: no catch-up burst once particles die.
-            if (n == room) emitAcc_ = std::min(emitAcc_, 1.0 / double(rate_));
-        }
-    }
-    if (active_) {
-        elapsed_ += dt;
-        if (cfg_.duration >= 0 && elapsed_ >= double(cfg_.duration)) active_ = false;
-    }
-
     const ParticleEmitterDef& e = cfg_;
     const float yFlip = e.yFlip;
     const bool gravityMode = e.mode == EmitterMode::Gravity;
@@ -193,6 +177,25 @@ void ParticleSystem::update(float dt) {
         p.size = std::max(0.0f, p.size + p.deltaSize * dt);
         p.rotation += p.deltaRotation * dt;
         ++i;
+    }
+
+    // Births come after the step: a new particle shows at its spawn point, and deaths free room first.
+    if (active_ && rate_ > 0) {
+        int room = cfg_.maxParticles - int(particles_.size());
+        if (room > 0) {
+            emitAcc_ += dt;
+            double want = std::floor(emitAcc_ * double(rate_));
+            int n = want >= double(room) ? room : int(want);
+            Vec2 ref = n > 0 ? spawnReference() : Vec2{};
+            for (int i = 0; i < n; ++i) spawn(ref);
+            emitAcc_ -= double(n) / double(rate_);
+            // A full pool owes nothing: no catch-up burst once particles die.
+            if (n == room) emitAcc_ = std::min(emitAcc_, 1.0 / double(rate_));
+        }
+    }
+    if (active_) {
+        elapsed_ += dt;
+        if (cfg_.duration >= 0 && elapsed_ >= double(cfg_.duration)) active_ = false;
     }
 }
 

@@ -107,6 +107,7 @@ private:
     Vec2 spawnReference() const;
 
     std::shared_ptr<const ParticleDefinition> def_;
+    std::string file_;  // what create() was asked for, also when it failed
     ParticleEmitterDef cfg_;
     RefPtr<Texture> texture_;
     float rate_ = 0;

@@ -64,7 +64,7 @@ struct ParticlesTest : ::testing::Test {
         (parent ? parent : scene)->addChild(p);
         return p;
     }
-    // Runs frames until the system holds at least one particle; the age of that particle is then one frame.
+    // Runs frames until the system holds a particle, which is then newly born.
     void stepUntilFirstParticle(ParticleSystem* p) {
         for (int i = 0; i < 600 && p->getParticleCount() == 0; ++i) h.step();
         ASSERT_GT(p->getParticleCount(), 0);
@@ -87,8 +87,7 @@ TEST_F(ParticlesTest, EmitsAtMaxOverLifeAndHoldsTheFullPool) {
     p->setTotalParticles(30);
     EXPECT_LE(p->getParticleCount(), 30);
     h.advance(1);
-    // Deaths come after the frame's births, so a full pool may show one gap.
-    EXPECT_GE(p->getParticleCount(), 29);
+    EXPECT_EQ(p->getParticleCount(), 30);  // deaths free their room before the frame's births
     p->resetSystem();
     p->setTotalParticles(100);
     p->setEmissionRate(20);
@@ -159,7 +158,7 @@ TEST_F(ParticlesTest, GravityModeFollowsSpeedGravityAndInterpolatesOverLife) {
     ASSERT_EQ(p->getParticleCount(), 1);
     const auto& q = p->particles()[0];
     float t = 1.0f - q.life;  // age
-    EXPECT_NEAR(t, 0.5f + 1.0f / 60, 1e-3);
+    EXPECT_NEAR(t, 0.5f, 1e-3);  // born at the end of a frame, then 30 steps
     // Launched up at 100/s against -50/s²: y = 100 t - 25 t².
     EXPECT_NEAR(q.pos.x, 0, 1e-3);
     EXPECT_NEAR(q.pos.y, 100 * t - 25 * t * t, 1.0);
@@ -178,9 +177,9 @@ TEST_F(ParticlesTest, RadiusModeCirclesTheOriginAndIgnoresGravityKeys) {
     p->setTotalParticles(1);
     stepUntilFirstParticle(p);
     const auto q0 = p->particles()[0];
-    // Polar 0 sits at 180° (the common convention); one frame has turned it by 1.5°.
-    EXPECT_NEAR(q0.pos.x, -100 * std::cos(degToRad(1.5f)), 1.0);
-    EXPECT_NEAR(q0.pos.y, -100 * std::sin(degToRad(1.5f)), 0.1);
+    // Polar 0 sits at 180° (the common convention), already on its circle at birth.
+    EXPECT_NEAR(q0.pos.x, -100, 1e-3);
+    EXPECT_NEAR(q0.pos.y, 0, 1e-3);
     h.advance(1);
     const auto& q = p->particles()[0];
     float t = 2.0f - q.life;
