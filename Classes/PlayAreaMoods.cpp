@@ -1,0 +1,175 @@
+// The puppies' moods: sad after a while without touches, happy after a good action, the studio
+// puppy's endless poses, the bath puppy's idle schedule, and the praise lines.
+#include <initializer_list>
+
+#include "Classes/Globals.h"
+#include "Classes/PlayArea.h"
+#include "engine/actions/Actions.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/render/Texture.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+
+namespace {
+
+// Queues the sad look on a puppy, then the resting loop. `table` maps random mod 9 to a look.
+void queueSadLook(ww::SkeletonAnimation* puppy, const char* const table[9]) {
+    puppy->clearTrack(0);
+    puppy->addAnimation(0, table[ww::random::next() % 9u], false, 0);
+    puppy->addAnimation(0, "idle", true, 0);
+}
+
+constexpr const char* kSadLeft = "idle_sad_looking_left_side_EB";
+constexpr const char* kSadUp = "idle_sad_looking_up_side_EB";
+
+// The playing and eating puppies share one table.
+const char* const kSadTable[9] = {"idle_sad", kSadLeft, "idle_sad_EB", kSadLeft, kSadUp,
+                                  kSadUp,     kSadUp,   kSadUp,        kSadUp};
+const char* const kPhotoSadTable[9] = {"idle_sad", kSadLeft, "idle_sad_EB", kSadLeft, kSadUp,
+                                       kSadLeft,   kSadLeft, kSadUp,        "idle_sad"};
+
+}  // namespace
+
+void PlayArea::sadExpression() {
+    unschedule(&PlayArea::charAnimPlayingView);
+    ww::log("Sad Expression");
+    if (playingPuppy) queueSadLook(playingPuppy, kSadTable);
+}
+
+void PlayArea::P5_sadExpression() {
+    ww::log("Sad Expression");
+    unschedule(&PlayArea::p5_idelRandom);
+    if (eatingPuppy) queueSadLook(eatingPuppy, kSadTable);
+}
+
+void PlayArea::P3_sadExpression() {
+    if (!photoPuppy) return;
+    photoPuppySad = true;
+    // Ends the random-animation chain until the next touch brings it back.
+    photoPuppy->stopAllActions();
+    unschedule(&PlayArea::RandomAnimation);
+    queueSadLook(photoPuppy, kPhotoSadTable);
+}
+
+void PlayArea::charHappyExp() {
+    static const char* const kHappy[5] = {"idle_happy", "idle_happy_EB", "idle_happy_looking_left_side_EB",
+                                          "idle_happy_looking_up_side_EB", "idle_happy_looking_down_side_EB"};
+    ww::log("Happy Expression ");
+    if (!playingPuppy) return;
+    playingPuppy->addAnimation(0, kHappy[ww::random::next() % 5u], false, 0);
+    playingPuppy->addAnimation(0, "idle", true, 0);
+}
+
+void PlayArea::RandomAnimation() {
+    if (!photoPuppy) return;
+    photoPuppy->stopAllActions();
+    if (ww::random::next() % 5u <= 2)
+        scheduleOnce(&PlayArea::Idel_Animation, 0.1f);
+    else
+        scheduleOnce(&PlayArea::Action_Animation, 0.1f);
+    photoPuppy->runAction(
+        ww::Sequence::create({ww::DelayTime::create(3.0f), ww::CallFunc::create([this] { RandomAnimation(); })}));
+}
+
+void PlayArea::Action_Animation() {
+    struct Step {
+        const char* once;
+        const char* loop;
+    };
+    static constexpr Step kSteps[3] = {{"action_1_EB", "idle"}, {"action_2_EB", "idle_EB"}, {"action_3_EB", "idle"}};
+    if (!photoPuppy || photoActionStep < 1 || photoActionStep > 3) return;
+    const Step& s = kSteps[photoActionStep - 1];
+    photoPuppy->addAnimation(0, s.once, false, 0);
+    photoPuppy->addAnimation(0, s.loop, true, 0);
+    photoActionStep = photoActionStep % 3 + 1;
+}
+
+void PlayArea::Idel_Animation() {
+    struct Step {
+        const char* once;  // may be null
+        const char* loop;
+    };
+    // Steps 4..19; names with a trailing blank are distinct animations.
+    static constexpr Step kSteps[16] = {
+        {nullptr, "idle"},
+        {nullptr, "idle_EB"},
+        {"idle_happy", "idle_EB"},
+        {"idle_happy_EB", "idle"},
+        {"idle_normal", "idle_EB"},
+        {"idle_happy_EB", "idle"},
+        {"idle_normal", "idle_EB"},
+        {"idle_normal_EB ", "idle"},
+        {"idle_happy_looking_left_side_EB", "idle_EB"},
+        {"idle_happy_looking_right_side_EB ", "idle"},
+        {"idle_happy_looking_up_side_EB ", "idle"},
+        {"idle_happy_looking_down_side_EB ", "idle"},
+        {"idle_sad_looking_left_side_EB ", "idle_EB"},
+        {"idle_sad_looking_right_side_EB ", "idle"},
+        {"idle_sad_looking_up_side_EB ", "idle_EB"},
+        {"idle_sad_looking_down_side_EB ", "idle"},
+    };
+    if (!photoPuppy || photoIdleStep < 4 || photoIdleStep > 19) return;
+    const Step& s = kSteps[photoIdleStep - 4];
+    if (s.once) photoPuppy->addAnimation(0, s.once, false, 0);
+    photoPuppy->addAnimation(0, s.loop, true, 0);
+    photoIdleStep = photoIdleStep == 19 ? 4 : photoIdleStep + 1;
+}
+
+void PlayArea::idelRandom() {
+    if (idleGate) return;
+    const int n = bathIdleCounter;
+    bathIdleCounter = n + 1;
+    if (characterDog) {
+        if (n == 2 || n == 9) characterDog->setAnimation(0, "idle_EB", true);
+        if (bathIdleCounter == 6) characterDog->addAnimation(0, "idle", true, 0);
+        if (bathIdleCounter == 15) {
+            static const char* const kLongIdle[21] = {
+                "idle", "idle", "idle_happy_looking_right_side_EB", "idle_normal", "idle_happy_looking_left_side_EB",
+                "idle", "idle_normal", "idle_happy_looking_right_side_EB", "idle_normal",
+                "idle_happy_looking_left_side_EB", "idle_normal", "idle_normal", "idle_happy_looking_right_side_EB",
+                "idle_normal", "idle_happy_looking_left_side_EB", "idle", "idle_normal", "idle_normal",
+                "idle_happy_looking_right_side_EB", "idle", "idle_happy_looking_left_side_EB"};
+            characterDog->stopAllActions();
+            characterDog->clearTrack(0);
+            characterDog->setToSetupPose();
+            for (const char* name : kLongIdle) characterDog->addAnimation(0, name, false, 0);
+            characterDog->addAnimation(0, "idle", true, 0);
+        }
+    }
+    if (bathIdleCounter == 40) bathIdleCounter = 0;
+}
+
+void PlayArea::idelhappy() {
+    if (characterDog) characterDog->addAnimation(0, "idle_happy", false, 0);
+}
+
+void PlayArea::idlelookdown() {
+    if (characterDog) characterDog->setAnimation(0, "idle", true);
+}
+
+void PlayArea::randomAppretiation() {
+    static const char* const kPraise[6] = {"AHA GREAT CHOICE .mp3", "AMAZING .mp3", "FANTASTIC .mp3",
+                                           "HA THAT'S TERRIFIC .mp3", "HM LOVELY .mp3", "THAT'S COOL .mp3"};
+    if (isAppreciationPlaying) return;
+    isAppreciationPlaying = true;
+    unschedule(&PlayArea::appreciationStop);
+    scheduleOnce(&PlayArea::appreciationStop, 3.0f);
+    const char* line = kPraise[ww::random::next() % 6u];
+    // The praise cuts off an intro line that is still speaking.
+    ww::audio::stopEffect(introVoiceId);
+    introVoiceId = ww::audio::playEffect(line);
+}
+
+void PlayArea::appreciationStop() { isAppreciationPlaying = false; }
+
+void PlayArea::setHeartParticle() {
+    ww::ParticleSystem* hearts = ww::ParticleSystem::create("hearPrticle.plist");
+    if (!hearts || !progressFrame) return;
+    hearts->setPosition(progressFrame->getPosition());
+    hearts->setDuration(0.5f);
+    hearts->setAutoRemoveOnFinish(true);
+    addChild(hearts, 501);
+}

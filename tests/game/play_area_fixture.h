@@ -1,0 +1,132 @@
+// Shared set-up of the play area tests: a fresh headless engine and globals, the generated pictures
+// when they were built, a play area whose phase touch steps are recorded, and trace helpers.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes/AppDelegate.h"
+#include "Classes/Globals.h"
+#include "Classes/PlayArea.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Headless.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Transition.h"
+
+namespace playtest {
+
+inline bool haveAssets() { return std::filesystem::exists(std::string(WW_BUILD_ASSET_DIR) + "/manifest.txt"); }
+
+// For tests that read picture names or rely on the curtain covering the whole screen.
+#define PLAY_AREA_NEEDS_PICTURES() \
+    if (!::playtest::haveAssets()) GTEST_SKIP() << "the generated assets were not built"
+
+// Writes down which phase step each touch reached, in order ("1b", "4b", "2m", ...).
+class RecordingPlayArea : public PlayArea {
+public:
+    std::vector<std::string> steps;
+    bool dressUpTakesTouch = false;
+
+    bool P1_touchesBegan(const std::vector<ww::Touch*>&) override { steps.push_back("1b"); return dressUpTakesTouch; }
+    void P1_touchesMoved(const std::vector<ww::Touch*>&) override { steps.push_back("1m"); }
+    void P1_touchesEnded(const std::vector<ww::Touch*>&) override { steps.push_back("1e"); }
+    void P2_touchesBegan(const std::vector<ww::Touch*>&) override { steps.push_back("2b"); }
+    void P2_touchesMoved(const std::vector<ww::Touch*>&) override { steps.push_back("2m"); }
+    void P2_touchesEnded(const std::vector<ww::Touch*>&) override { steps.push_back("2e"); }
+    void P3_touchesBegan(const std::vector<ww::Touch*>&) override { steps.push_back("3b"); }
+    void P4_touchesBegan(const std::vector<ww::Touch*>&) override { steps.push_back("4b"); }
+    void P4_touchesMoved(const std::vector<ww::Touch*>&) override { steps.push_back("4m"); }
+    void P4_touchesEnded(const std::vector<ww::Touch*>&) override { steps.push_back("4e"); }
+    void P5_touchesBegan(const std::vector<ww::Touch*>&) override { steps.push_back("5b"); }
+};
+
+struct PlayAreaTest : ::testing::Test {
+    std::unique_ptr<ww::Headless> h;
+    RecordingPlayArea* area = nullptr;
+
+    void TearDown() override {
+        area = nullptr;
+        h.reset();
+        ww::TextureCache::get().removeAll();
+        ww::files::setSearchPaths({});
+        resetGlobals();
+    }
+
+    // A fresh launch on a frame of `frame` pixels, then the play area entered on `phase` with `puppy`.
+    void open(int phase = 1, int puppy = 2, ww::Size frame = {1024, 768}, uint64_t seed = 1) {
+        area = nullptr;
+        h.reset();
+        resetGlobals();
+        h = std::make_unique<ww::Headless>(frame, seed);
+        classifyDevice(frame);
+        ww::Director::get().setDesignResolution(designSizeFor(frame));
+        ww::TextureCache::get().removeAll();
+        ww::files::setSearchPaths(haveAssets() ? std::vector<std::string>{WW_BUILD_ASSET_DIR}
+                                               : std::vector<std::string>{});
+        whichPhase = phase;
+        characterSelected = puppy;
+        ww::Scene* s = ww::Scene::create();
+        area = ww::makeAutoreleased<RecordingPlayArea>();
+        s->addChild(area);
+        h->runScene(s);
+        h->step();
+    }
+
+    // The centre of a node's box, in design units.
+    static ww::Vec2 centre(const ww::Node* n) {
+        ww::Rect b = n->boundingBox();
+        ww::Vec2 mid(b.midX(), b.midY());
+        return n->getParent() ? n->getParent()->convertToWorldSpace(mid) : mid;
+    }
+    void tapOn(const ww::Node* n) { h->tap(centre(n)); }
+    // A tap far from every frame element.
+    void tapEmpty() { h->tap({400, 300}); }
+
+    // Taps the curtain's close button; false when no curtain is up.
+    bool closeCurtain() {
+        if (!area->loadingClose) return false;
+        tapOn(area->loadingClose);
+        h->step();
+        return area->loadingClose == nullptr;
+    }
+
+    int count(const std::string& kind, const std::string& field, const std::string& value) const {
+        int n = 0;
+        for (auto& e : h->events(kind))
+            if (e.value(field, "") == value) ++n;
+        return n;
+    }
+    int sounds(const std::string& file) const { return count("sound", "file", file); }
+    int hostCalls(const std::string& method) const { return count("host", "method", method); }
+    int logs(const std::string& text) const { return count("log", "text", text); }
+    // Simulated time of each event of this kind whose field has the value.
+    std::vector<double> times(const std::string& kind, const std::string& field, const std::string& value) const {
+        std::vector<double> out;
+        for (auto& e : h->events(kind))
+            if (e.value(field, "") == value) out.push_back(e.value("t", 0.0));
+        return out;
+    }
+    std::vector<double> logTimes(const std::string& text) const { return times("log", "text", text); }
+
+    static std::string runningSceneName() {
+        ww::Scene* s = ww::Director::get().getRunningScene();
+        if (auto* t = dynamic_cast<ww::TransitionScene*>(s)) s = t->inScene();
+        if (!s) return "";
+        for (ww::Node* c : s->getChildren())
+            if (dynamic_cast<ww::Layer*>(c)) return c->typeName();
+        return s->typeName();
+    }
+    static ww::TransitionScene* transition() {
+        return dynamic_cast<ww::TransitionScene*>(ww::Director::get().getRunningScene());
+    }
+};
+
+}  // namespace playtest
