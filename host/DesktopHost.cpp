@@ -161,16 +161,7 @@ GrownUpGate::Result GrownUpGate::update(double dt) {
     return Result::Pending;
 }
 
-// --- the window ---------------------------------------------------------------------------------
-
 namespace {
-
-constexpr const char* kTitle = "Wiggle Woof";
-constexpr const char* kGateTitle =
-    "Wiggle Woof - for grown-ups: hold the green button for 2 seconds to save the picture (Esc cancels)";
-constexpr int kMouseFinger = 1;
-constexpr int kMirrorFinger = 2;
-constexpr int kFirstScreenFinger = 100;
 
 void fillCircle(ww::Renderer& r, Vec2 c, float radius, ww::Color4B col, float from = 0, float to = 360) {
     constexpr int kSegments = 48;
@@ -186,6 +177,33 @@ void fillCircle(ww::Renderer& r, Vec2 c, float radius, ww::Color4B col, float fr
     }
     r.drawTriangles(nullptr, ww::BlendFunc::alpha(), v.data(), int(v.size()), idx.data(), int(idx.size()));
 }
+
+}  // namespace
+
+void drawGrownUpGate(ww::Renderer& r, const GrownUpGate& g, Size design) {
+    auto id = ww::AffineTransform::identity();
+    r.drawSolidRect(id, Rect(0, 0, design.width, design.height), {0, 0, 0, 170});
+    Rect p = g.panel();
+    r.drawSolidRect(id, p, {250, 246, 236, 255});
+    r.drawSolidRect(id, Rect(p.minX(), p.maxY() - 12, p.size.width, 12), {90, 160, 90, 255});
+    Vec2 c = g.buttonCentre();
+    float radius = g.buttonRadius();
+    // A dark ring that fills with yellow, clockwise, while the button is held.
+    fillCircle(r, c, radius + 14, {60, 60, 60, 255});
+    if (g.progress() > 0) fillCircle(r, c, radius + 14, {255, 200, 40, 255}, 0, float(360 * std::min(1.0, g.progress())));
+    fillCircle(r, c, radius, {70, 170, 80, 255});
+}
+
+// --- the window ---------------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kTitle = "Wiggle Woof";
+constexpr const char* kGateTitle =
+    "Wiggle Woof - for grown-ups: hold the green button for 2 seconds to save the picture (Esc cancels)";
+constexpr int kMouseFinger = 1;
+constexpr int kMirrorFinger = 2;
+constexpr int kFirstScreenFinger = 100;
 
 class Desktop {
 public:
@@ -512,19 +530,7 @@ void Desktop::draw() {
     renderer_->beginFrame();
     auto& d = ww::Director::get();
     d.drawScene(*renderer_);
-    if (gate_.isOpen()) {
-        Size w = d.getWinSize();
-        auto id = ww::AffineTransform::identity();
-        renderer_->drawSolidRect(id, Rect(0, 0, w.width, w.height), {0, 0, 0, 170});
-        Rect p = gate_.panel();
-        renderer_->drawSolidRect(id, p, {250, 246, 236, 255});
-        renderer_->drawSolidRect(id, Rect(p.minX(), p.maxY() - 12, p.size.width, 12), {90, 160, 90, 255});
-        Vec2 c = gate_.buttonCentre();
-        float r = gate_.buttonRadius();
-        fillCircle(*renderer_, c, r + 14, {60, 60, 60, 255});
-        if (gate_.progress() > 0) fillCircle(*renderer_, c, r + 14, {255, 200, 40, 255}, 0, float(360 * gate_.progress()));
-        fillCircle(*renderer_, c, r, {70, 170, 80, 255});
-    }
+    if (gate_.isOpen()) drawGrownUpGate(*renderer_, gate_, d.getWinSize());
     renderer_->endFrame();
 }
 

@@ -8,6 +8,10 @@
 
 #include "engine/base/Types.h"
 
+namespace ww {
+class Renderer;
+}
+
 namespace wwhost {
 
 struct DesktopOptions {
@@ -65,5 +69,8 @@ private:
     ww::Vec2 button_;
     float radius_ = 70;
 };
+
+// Draws the gate over the frame: a dim, a panel, and the button with its ring of progress.
+void drawGrownUpGate(ww::Renderer& r, const GrownUpGate& g, ww::Size design);
 
 }  // namespace wwhost
