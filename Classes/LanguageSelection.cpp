@@ -57,14 +57,26 @@ bool LanguageSelection::init() {
     backdropItem = MenuItemImage::create("Complete_PopupBg.png", "Complete_PopupBg.png", onTap);
     if (!backdropItem) return false;
     backdropItem->setTag(kBackdrop);
-    backdropItem->setScale(fx, fy);
+    // The owning scenes compress themselves to 0.8 of the width on the wide class; stretched back,
+    // the backdrop still covers the window, so taps beside the box cannot reach the buttons below.
+    const float cover = isIphone5 ? 1.25f : 1.0f;
+    backdropItem->setScale(fx * cover, fy);
     backdropItem->setEnabled(true);
     backdropMenu = inOwnMenu(backdropItem, {winSize.width / 2, winSize.height / 2});
+    // Menus of equal priority are asked in the order they joined; the screen-wide backdrop must be
+    // asked after the buttons on it, and still ahead of every layer below.
+    backdropMenu->setTouchPriority(kMenuHandlerPriority + 1);
 
     Sprite* box = Sprite::create("PopUp_Box.png");
     Size bg = backdropItem->getContentSize();
     box->setPosition(bg.width / 2, bg.height / 2 + (landscape ? 0 : inset));
-    if (landscape) box->setRotation(90);
+    // Undo the stretch on the box (its own y runs along the window's x once turned).
+    if (landscape) {
+        box->setRotation(90);
+        box->setScale(1.0f, 1.0f / cover);
+    } else {
+        box->setScale(1.0f / cover, 1.0f);
+    }
     backdropItem->addChild(box);
 
     closeItem = MenuItemImage::create("PopUp_Close.png", "PopUp_Close.png", onTap);
