@@ -1,11 +1,11 @@
 #include "host/GameHooks.h"
 
-#include <cstdio>
 #include <memory>
 
 #include "engine/render/GLRenderer.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Layer.h"
+#include "host/DesktopHost.h"
+#include "host/EntryPoints.h"
 
 namespace wwhost {
 
@@ -19,11 +19,14 @@ std::unique_ptr<ww::GLRenderer>& offscreen() {
 
 GameHooks gameHooks(const Options&) {
     GameHooks h;
+    // The same calls a device's host makes.
     h.launch = [](int w, int hgt) {
-        auto& d = ww::Director::get();
-        d.setFrameSize({float(w), float(hgt)});
-        d.runWithScene(ww::Scene::create());
+        ww_host_library_load(nullptr);
+        ww_host_renderer_init(w, hgt);
     };
+    h.background = [] { ww_host_did_enter_background(); };
+    h.foreground = [] { ww_host_will_enter_foreground(); };
+    h.hostCallback = [](const std::string& name, const std::string& arg) { return hostCallback(name, arg); };
     h.renderFrame = [](const std::string& path, std::string* why) {
         auto& r = offscreen();
         if (!r) r = ww::GLRenderer::createOffscreen(ww::Director::get().getFrameSize());
@@ -44,9 +47,13 @@ GameHooks gameHooks(const Options&) {
     return h;
 }
 
-int runWindow(const Options&) {
-    std::fprintf(stderr, "wigglewoof: the window host is not built yet\n");
-    return 1;
+int runWindow(const Options& o) {
+    DesktopOptions d;
+    d.window = {float(o.width), float(o.height)};
+    d.dataDir = o.dataDir;
+    d.assetsDir = o.assets;
+    d.deviceLanguage = o.deviceLanguage;
+    return runDesktop(d);
 }
 
 }  // namespace wwhost
