@@ -79,6 +79,7 @@ bool PlayArea::init() {
     if (Setting) {
         addChild(Setting, 1000);
         settingPanelHome = Setting->getPosition();
+        settingPanelHomeScale = {Setting->getScaleX(), Setting->getScaleY()};
     }
 
     createSidePanel();

@@ -120,6 +120,7 @@ public:
     unsigned introVoiceId = 0;
     float wideScreenScaleX = 0, wideScreenScaleY = 0;
     ww::Vec2 settingPanelHome;
+    ww::Vec2 settingPanelHomeScale{1, 1};
     std::vector<ww::RefPtr<ww::Touch>> touchList;
     ww::Vec2 touchPoint;
     int touchLogCounter = 0;

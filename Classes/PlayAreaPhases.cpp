@@ -100,9 +100,10 @@ void PlayArea::revealPhase() {
 
 void PlayArea::wideRelayout() {
     const float posX = POSX(), posY = POSY(), posXY = POSXY();
+    // The panel's own 0.8 width is kept: at full width its gear would sit off the left edge.
     if (Setting) {
         Setting->setPosition(settingPanelHome);
-        Setting->setScale(1, 1);
+        Setting->setScale(settingPanelHomeScale.x, settingPanelHomeScale.y);
     }
     setScale(posX * 0.8f, posY * 1.05f);
     if (progressFrame) progressFrame->setScale(posXY);
@@ -120,8 +121,10 @@ void PlayArea::wideRelayout() {
 
 void PlayArea::wideRelayoutForBath() {
     const float posX = POSX(), posY = POSY();
+    // The bath undoes the layer's compression, which the panel's 120-unit wide shift assumes;
+    // without taking that shift back the gear would leave the screen.
     if (Setting) {
-        Setting->setPosition(Setting->getPosition() + ww::Vec2(5, 18));
+        Setting->setPosition(Setting->getPosition() + ww::Vec2(5 + 120, 18));
         Setting->setScale(0.77f, 1.0f);
     }
     setScale(wideScreenScaleX, wideScreenScaleY);
