@@ -13,10 +13,8 @@
 
 namespace {
 
-std::atomic<std::thread::id>& mainThread() {
-    static std::atomic<std::thread::id> id{std::this_thread::get_id()};
-    return id;
-}
+// Set while the program loads (on its first thread), not on first use: a host thread may call first.
+std::atomic<std::thread::id> mainThreadId{std::this_thread::get_id()};
 
 // The log, message boxes and settings belong to the main thread.
 void onMain(std::function<void()> fn) {
@@ -32,9 +30,9 @@ void setAdAvailable(bool available, const char* message) {
 
 }  // namespace
 
-void AndroidJNI::setMainThread() { mainThread().store(std::this_thread::get_id()); }
+void AndroidJNI::setMainThread() { mainThreadId.store(std::this_thread::get_id()); }
 
-bool AndroidJNI::onMainThread() { return mainThread().load() == std::this_thread::get_id(); }
+bool AndroidJNI::onMainThread() { return mainThreadId.load() == std::this_thread::get_id(); }
 
 void AndroidJNI::ScaleMyView(const char* text) {
     int n = requestViewScale(text);
