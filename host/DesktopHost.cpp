@@ -6,13 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <thread>
 
 #include "demoClass.h"
@@ -115,8 +113,7 @@ void GrownUpGate::open(Size design, int place) {
     float w = design.width * 0.7f, h = design.height * 0.6f;
     panel_ = Rect(design.width / 2 - w / 2, design.height / 2 - h / 2, w, h);
     radius_ = std::min(w, h) * 0.16f;
-    // Never the same corner twice in a row is not needed; a different place each time is enough to
-    // stop a child from learning where to press.
+    // The button moves between visits, so a child cannot learn where to press.
     float fx[] = {0.22f, 0.78f, 0.22f, 0.78f}, fy[] = {0.28f, 0.28f, 0.72f, 0.72f};
     int i = ((place % 4) + 4) % 4;
     button_ = {panel_.minX() + w * fx[i], panel_.minY() + h * fy[i]};
