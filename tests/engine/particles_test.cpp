@@ -58,7 +58,11 @@ struct ParticlesTest : ::testing::Test {
         scene = Scene::create();
         h.runScene(scene);
     }
-    void TearDown() override { particles::setTextureSource(ParticleTextureSource::PreferFile); }
+    void TearDown() override {
+        particles::setTextureSource(ParticleTextureSource::PreferFile);
+        particles::purgeCache();
+        TextureCache::get().removeAll();
+    }
     ParticleSystem* add(const std::string& name, Node* parent = nullptr) {
         auto* p = ParticleSystem::create(fixture(name));
         (parent ? parent : scene)->addChild(p);

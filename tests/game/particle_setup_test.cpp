@@ -7,6 +7,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Headless.h"
+#include "engine/render/Texture.h"
 
 using namespace ww;
 
@@ -45,6 +46,7 @@ struct ParticleSetupTest : ::testing::Test {
     void TearDown() override {
         files::setSearchPaths(savedPaths);
         particles::purgeCache();
+        TextureCache::get().removeAll();
     }
     std::vector<ParticleSystem*> bursts() const {
         std::vector<ParticleSystem*> out;
