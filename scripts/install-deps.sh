@@ -6,7 +6,7 @@ set -euo pipefail
 PKGS=(
   build-essential cmake pkg-config ninja-build clang git ca-certificates
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev
-  libbox2d-dev libpugixml-dev nlohmann-json3-dev
+  libbox2d-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl1 libgles2 libegl-mesa0 libgl1
   python3 librsvg2-bin espeak-ng lame sox libsox-fmt-mp3
