@@ -9,38 +9,38 @@
 
 namespace ww {
 
-Animation* Animation::create() {
-    auto* a = new Animation();
+FrameAnimation* FrameAnimation::create() {
+    auto* a = new FrameAnimation();
     a->autorelease();
     return a;
 }
 
-Animation* Animation::createWithFiles(const std::vector<std::string>& files, float delay, unsigned loops) {
-    Animation* a = create();
+FrameAnimation* FrameAnimation::createWithFiles(const std::vector<std::string>& files, float delay, unsigned loops) {
+    FrameAnimation* a = create();
     for (const auto& f : files) a->addSpriteFrameWithFileName(f);
     a->setDelayPerUnit(delay);
     a->setLoops(loops);
     return a;
 }
 
-Animation::~Animation() {
+FrameAnimation::~FrameAnimation() {
     for (auto& f : frames_)
         if (f.texture) f.texture->release();
 }
 
-void Animation::addSpriteFrameWithFileName(const std::string& file) { frames_.push_back({file, nullptr}); }
+void FrameAnimation::addSpriteFrameWithFileName(const std::string& file) { frames_.push_back({file, nullptr}); }
 
-void Animation::addSpriteFrameWithTexture(Texture* tex) {
+void FrameAnimation::addSpriteFrameWithTexture(Texture* tex) {
     if (!tex) return;
     tex->retain();
     frames_.push_back({tex->name(), tex});
 }
 
-Animate* Animate::create(Animation* animation) {
+Animate* Animate::create(FrameAnimation* animation) {
     auto* a = new Animate();
     if (!animation) {
         log("[animate] no animation given; the action does nothing");
-        animation = Animation::create();
+        animation = FrameAnimation::create();
     }
     a->animation_ = animation;
     animation->retain();

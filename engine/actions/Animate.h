@@ -13,12 +13,12 @@ class Sprite;
 class Texture;
 
 // The frames and their timing; shared, so several sprites can run one animation.
-class Animation : public Ref {
+class FrameAnimation : public Ref {
 public:
-    static Animation* create();
+    static FrameAnimation* create();
     // Frames from picture files, `delay` seconds each, played `loops` times.
-    static Animation* createWithFiles(const std::vector<std::string>& files, float delay, unsigned loops = 1);
-    ~Animation() override;
+    static FrameAnimation* createWithFiles(const std::vector<std::string>& files, float delay, unsigned loops = 1);
+    ~FrameAnimation() override;
 
     void addSpriteFrameWithFileName(const std::string& file);
     // A frame of a texture already in memory (the whole picture).
@@ -53,20 +53,20 @@ private:
 // Shows an animation's frames on the target sprite over the animation's duration.
 class Animate : public FiniteTimeAction {
 public:
-    static Animate* create(Animation* animation);
+    static Animate* create(FrameAnimation* animation);
     ~Animate() override;
     void startWithTarget(Node* t) override;
     void update(float t) override;
     void stop() override;
     FiniteTimeAction* clone() const override { return create(animation_); }
-    Animation* getAnimation() const { return animation_; }
+    FrameAnimation* getAnimation() const { return animation_; }
     // Index of the frame shown last, or -1 before the first.
     int currentFrame() const { return shown_; }
 
 private:
     void show(Sprite* s, size_t frame);
 
-    Animation* animation_ = nullptr;
+    FrameAnimation* animation_ = nullptr;
     int shown_ = -1;
     Texture* originalTexture_ = nullptr;  // retained while running with restore on
     Rect originalRect_;

@@ -574,7 +574,7 @@ struct UiAnimateTest : UiTest {
 };
 
 TEST_F(UiAnimateTest, FramesChangeWithTimeAndLoops) {
-    auto* anim = Animation::createWithFiles({"ui_frame_a.png", "ui_frame_b.png", "ui_frame_c.png"}, 0.1f, 2);
+    auto* anim = FrameAnimation::createWithFiles({"ui_frame_a.png", "ui_frame_b.png", "ui_frame_c.png"}, 0.1f, 2);
     EXPECT_FLOAT_EQ(anim->getDuration(), 0.6f);
     auto* act = Animate::create(anim);
     s->runAction(act);
@@ -591,9 +591,9 @@ TEST_F(UiAnimateTest, FramesChangeWithTimeAndLoops) {
 }
 
 TEST_F(UiAnimateTest, RestoreOriginalFramePutsThePictureBack) {
-    auto* anim = Animation::createWithFiles({"ui_frame_a.png", "ui_frame_b.png"}, 0.1f);
+    auto* anim = FrameAnimation::createWithFiles({"ui_frame_a.png", "ui_frame_b.png"}, 0.1f);
     anim->setRestoreOriginalFrame(true);
-    RefPtr<Animation> keep(anim);  // reused after the first run ends
+    RefPtr<FrameAnimation> keep(anim);  // reused after the first run ends
     s->runAction(Animate::create(anim));
     h.advance(0.15);
     EXPECT_EQ(s->dumpImage(), "ui_frame_b.png");
@@ -607,13 +607,13 @@ TEST_F(UiAnimateTest, RestoreOriginalFramePutsThePictureBack) {
     EXPECT_EQ(s->dumpImage(), "ui_frame_a.png");
     s->stopAllActions();
     EXPECT_EQ(s->dumpImage(), "ui_button.png");
-    s->runAction(Animate::create(Animation::createWithFiles({"ui_frame_c.png"}, 0.1f)));
+    s->runAction(Animate::create(FrameAnimation::createWithFiles({"ui_frame_c.png"}, 0.1f)));
     h.advance(0.5);
     EXPECT_EQ(s->dumpImage(), "ui_frame_c.png");
 }
 
 TEST_F(UiAnimateTest, RepeatsForeverAndSurvivesBadFramesAndTargets) {
-    auto* anim = Animation::create();
+    auto* anim = FrameAnimation::create();
     anim->addSpriteFrameWithTexture(solidTexture(5, 5, "ui_tex_frame"));
     anim->addSpriteFrameWithFileName("ui_frame_missing.png");
     anim->setDelayPerUnit(0.1f);
