@@ -8,11 +8,6 @@
 #include "engine/base/Ref.h"
 #include "engine/particles/ParticleSystem.h"
 
-// Only this target is built with coverage, so the code under test is compiled into it; the linker
-// then takes these definitions instead of the library's uninstrumented copies.
-#include "engine/particles/ParticleDefinition.cpp"
-#include "engine/particles/ParticleSystem.cpp"
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     auto def = std::make_shared<ww::ParticleDefinition>();
