@@ -250,8 +250,16 @@ void GLRenderer::endFrame() {
         targets_.front().clips.clear();
         applyClip();
     }
-    if (frame_) SDL_RenderFlush(sdl_);
-    else SDL_RenderPresent(sdl_);
+    if (frame_) {
+        // Nothing swaps an offscreen frame, and Mesa keeps unfinished frames queued (about half a
+        // megabyte each); reading one pixel back makes it finish the frame and free them.
+        SDL_RenderFlush(sdl_);
+        uint8_t px[4];
+        SDL_Rect one{0, 0, 1, 1};
+        SDL_RenderReadPixels(sdl_, &one, SDL_PIXELFORMAT_ABGR8888, px, 4);
+    } else {
+        SDL_RenderPresent(sdl_);
+    }
 }
 
 void GLRenderer::applyTarget() {
