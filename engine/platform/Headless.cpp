@@ -94,6 +94,18 @@ std::vector<nlohmann::json> Headless::events(const std::string& kind) const {
     return out;
 }
 
+int Headless::count(const std::string& kind, const std::string& field, const std::string& value) const {
+    return int(times(kind, field, value).size());
+}
+
+std::vector<double> Headless::times(const std::string& kind, const std::string& field,
+                                    const std::string& value) const {
+    std::vector<double> out;
+    for (auto& e : events_)
+        if (e.value("kind", "") == kind && e.value(field, "") == value) out.push_back(e.value("t", 0.0));
+    return out;
+}
+
 bool Headless::logged(const std::string& text) const {
     for (auto& l : logs_)
         if (l.find(text) != std::string::npos) return true;

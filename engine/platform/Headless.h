@@ -44,6 +44,9 @@ public:
 
     const std::vector<nlohmann::json>& events() const { return events_; }
     std::vector<nlohmann::json> events(const std::string& kind) const;
+    // How many events of this kind have the field equal to the value, and their simulated times.
+    int count(const std::string& kind, const std::string& field, const std::string& value) const;
+    std::vector<double> times(const std::string& kind, const std::string& field, const std::string& value) const;
     const std::vector<std::string>& logLines() const { return logs_; }
     bool logged(const std::string& text) const;
     void clearRecords();

@@ -99,20 +99,13 @@ struct PlayAreaTest : ::testing::Test {
     }
 
     int count(const std::string& kind, const std::string& field, const std::string& value) const {
-        int n = 0;
-        for (auto& e : h->events(kind))
-            if (e.value(field, "") == value) ++n;
-        return n;
+        return h->count(kind, field, value);
     }
     int sounds(const std::string& file) const { return count("sound", "file", file); }
     int hostCalls(const std::string& method) const { return count("host", "method", method); }
     int logs(const std::string& text) const { return count("log", "text", text); }
-    // Simulated time of each event of this kind whose field has the value.
     std::vector<double> times(const std::string& kind, const std::string& field, const std::string& value) const {
-        std::vector<double> out;
-        for (auto& e : h->events(kind))
-            if (e.value(field, "") == value) out.push_back(e.value("t", 0.0));
-        return out;
+        return h->times(kind, field, value);
     }
     std::vector<double> logTimes(const std::string& text) const { return times("log", "text", text); }
 
