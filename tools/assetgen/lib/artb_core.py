@@ -6,8 +6,8 @@ Pictures are described by a maker function in one of the lib.artb_* modules that
 import functools
 import importlib
 import math
-import subprocess
 
+from lib import arta_svg
 from lib import palette as P
 
 OUT = P.OUTLINE
@@ -45,8 +45,7 @@ def document(w, h, body, vw=None, vh=None):
 
 
 def render_svg(svg_text, out, w, h):
-    subprocess.run(["rsvg-convert", "-w", str(w), "-h", str(h), "-f", "png", "-o", str(out)],
-                   input=svg_text.encode(), check=True)
+    arta_svg.render(svg_text, out, w, h)
 
 
 def _run(module, func, args, out):
