@@ -62,7 +62,9 @@ void BM_TwoThousandSpritesBuildAndSubmit(benchmark::State& state) {
     state.counters["batches"] = double(gl->stats().batches);
     state.SetItemsProcessed(state.iterations() * kSprites);
 }
-BENCHMARK(BM_TwoThousandSpritesBuildAndSubmit)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Each frame is also rasterised (untimed) in software, so a fixed count keeps the run short.
+BENCHMARK(BM_TwoThousandSpritesBuildAndSubmit)->Arg(1)->Arg(8)->UseManualTime()->Iterations(300)->Repetitions(5)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 void BM_TwoThousandSpritesWholeFrame(benchmark::State& state) {
     Headless h({1024, 768});
