@@ -32,26 +32,25 @@ bool setUpPaths(const std::string& assetsOverride, const std::string& dataDir, s
         }
         paths.push_back(assetsOverride);
     } else {
+        // An installed program prefers the folders installed beside it over the build tree's.
         std::string exe = exeDir();
-        // Artists' pictures replace generated ones of the same name.
-        for (std::string art : {std::string(WW_SOURCE_ART_DIR), exe + "/../share/wigglewoof/art"})
+        std::string share = exe + "/../share/wigglewoof";
+        for (std::string art : {share + "/art", std::string(WW_SOURCE_ART_DIR)})
             if (isDir(art)) {
                 paths.push_back(art);
                 break;
             }
-        for (std::string gen : {exe + "/assets", std::string(WW_BUILD_ASSET_DIR), exe + "/../share/wigglewoof/assets",
+        bool found = false;
+        for (std::string gen : {exe + "/assets", share + "/assets", std::string(WW_BUILD_ASSET_DIR),
                                 std::string(WW_INSTALL_ASSET_DIR)})
             if (isDir(gen)) {
                 paths.push_back(gen);
+                found = true;
                 break;
             }
-        if (paths.empty() || !isDir(paths.back()) || paths.back().find("art") == paths.back().size() - 3) {
-            bool haveGenerated = false;
-            for (auto& p : paths) haveGenerated |= p.find("assets") != std::string::npos;
-            if (!haveGenerated) {
-                *error = "cannot find the game's assets (build the \"assets\" target, or pass --assets DIR)";
-                return false;
-            }
+        if (!found) {
+            *error = "cannot find the game's assets (build the \"assets\" target, or pass --assets DIR)";
+            return false;
         }
     }
     ww::files::setSearchPaths(paths);

@@ -28,6 +28,11 @@ Vec2 Director::frameToDesign(Vec2 px) const {
     return {px.x / s.x, (frameSize_.height - px.y) / s.y};
 }
 
+Vec2 Director::designToFrame(Vec2 d) const {
+    Vec2 s = designScale();
+    return {d.x * s.x, frameSize_.height - d.y * s.y};
+}
+
 bool Director::isInTransition() const { return dynamic_cast<TransitionScene*>(running_) != nullptr; }
 
 void Director::runWithScene(Scene* s) {

@@ -32,6 +32,8 @@ public:
     Size getWinSize() const;
     // A point of the frame in pixels (origin top left) in design units (origin bottom left).
     Vec2 frameToDesign(Vec2 px) const;
+    // A point in design units as pixels of the frame (origin top left): screen space.
+    Vec2 designToFrame(Vec2 design) const;
     Vec2 designScale() const;
 
     void runWithScene(Scene* s);

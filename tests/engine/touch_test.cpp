@@ -116,6 +116,9 @@ TEST_F(TouchTest, FrameToDesignUsesExactFitAndBottomLeftOrigin) {
     p = d.frameToDesign({568, 320});
     EXPECT_FLOAT_EQ(p.x, 512);
     EXPECT_FLOAT_EQ(p.y, 384);
+    Vec2 back = d.designToFrame(d.frameToDesign({100, 600}));
+    EXPECT_NEAR(back.x, 100, 1e-3);
+    EXPECT_NEAR(back.y, 600, 1e-3);
 }
 
 }  // namespace
