@@ -26,28 +26,28 @@ public:
     virtual const char* typeName() const { return "Node"; }
 
     // --- transform ------------------------------------------------------------------------
-    void setPosition(Vec2 p) { position_ = p; dirty_ = true; }
+    void setPosition(Vec2 p) { position_ = p; }
     void setPosition(float x, float y) { setPosition({x, y}); }
     Vec2 getPosition() const { return position_; }
     void setPositionX(float x) { setPosition(x, position_.y); }
     void setPositionY(float y) { setPosition(position_.x, y); }
-    void setAnchorPoint(Vec2 a) { anchor_ = a; dirty_ = true; }
+    void setAnchorPoint(Vec2 a) { anchor_ = a; }
     Vec2 getAnchorPoint() const { return anchor_; }
     // Layers place their bottom-left corner at the position; scale and rotation still pivot on the anchor.
-    void setIgnoreAnchorPointForPosition(bool v) { ignoreAnchorForPosition_ = v; dirty_ = true; }
+    void setIgnoreAnchorPointForPosition(bool v) { ignoreAnchorForPosition_ = v; }
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorForPosition_; }
-    void setScale(float s) { scaleX_ = scaleY_ = s; dirty_ = true; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; dirty_ = true; }
-    void setScaleX(float s) { scaleX_ = s; dirty_ = true; }
-    void setScaleY(float s) { scaleY_ = s; dirty_ = true; }
+    void setScale(float s) { scaleX_ = scaleY_ = s; }
+    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+    void setScaleX(float s) { scaleX_ = s; }
+    void setScaleY(float s) { scaleY_ = s; }
     // The uniform scale; meaningful when x and y agree (x is returned otherwise).
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     // Degrees, clockwise on screen.
-    void setRotation(float deg) { rotation_ = deg; dirty_ = true; }
+    void setRotation(float deg) { rotation_ = deg; }
     float getRotation() const { return rotation_; }
-    void setContentSize(Size s) { contentSize_ = s; dirty_ = true; }
+    void setContentSize(Size s) { contentSize_ = s; }
     Size getContentSize() const { return contentSize_; }
 
     AffineTransform nodeToParentTransform() const;
@@ -133,8 +133,6 @@ public:
     virtual void draw(Renderer& r, const AffineTransform& world) { (void)r; (void)world; }
 
 protected:
-    void sortChildrenIfNeeded();
-
     Vec2 position_;
     Vec2 anchor_{0, 0};
     bool ignoreAnchorForPosition_ = false;
@@ -148,8 +146,6 @@ protected:
     int z_ = 0;
     uint64_t arrival_ = 0;
     bool running_ = false;
-    bool dirty_ = true;
-    bool childrenUnsorted_ = false;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
 };
