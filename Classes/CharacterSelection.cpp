@@ -117,6 +117,8 @@ void CharacterSelection::ScaleMyView_Init() { ::ScaleMyView_Init(this); }
 void CharacterSelection::ScaleMyView(float) { ::ScaleMyView(this); }
 
 void CharacterSelection::shorMoreButton() {
+    // A puppy picked within the first 2 s has locked the scene for the play area; keep it locked.
+    if (chosenAction == kPlay) return;
     demoClass::VYXPromotion_ShowMoreButton();
     setKeypadEnabled(true);
 }
@@ -230,6 +232,8 @@ void CharacterSelection::onBackKey() {
     if (isMultiLanguagePopupOpen) {
         demoClass::VYXPromotion_ShowMoreButton();
         isMultiLanguagePopupOpen = false;
+        // The picker opens on the frame after its button; a back press in between cancels the opening.
+        if (chosenAction == kOpenLanguage) unschedule(&CharacterSelection::openView);
         // The pointer may be left over from an earlier visit; only a picker of this layer goes.
         if (multyLanguage_char && multyLanguage_char->getParent() == this) removeChild(multyLanguage_char);
         multyLanguage_char = nullptr;

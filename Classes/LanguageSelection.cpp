@@ -30,6 +30,12 @@ Scene* LanguageSelection::scene() {
 
 LanguageSelection* LanguageSelection::create() { return makeAutoreleased<LanguageSelection>(); }
 
+// The owning screens keep these past their own visit; a picker that goes takes its pointer along.
+LanguageSelection::~LanguageSelection() {
+    if (multyLanguageMainScreen == this) multyLanguageMainScreen = nullptr;
+    if (multyLanguage_char == this) multyLanguage_char = nullptr;
+}
+
 bool LanguageSelection::init() {
     if (!Layer::init()) return false;
     isMultiLanguagePopupOpen = true;

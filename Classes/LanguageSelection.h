@@ -18,6 +18,7 @@ public:
 
     static ww::Scene* scene();
     static LanguageSelection* create();
+    ~LanguageSelection() override;
     bool init() override;
     const char* typeName() const override { return "LanguageSelection"; }
 

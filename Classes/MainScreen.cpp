@@ -287,7 +287,8 @@ void MainScreen::touchAt(Vec2 p) {
     const float pxy = POSXY();
     const Vec2 big(pxy * 0.88f, pxy * 1.1f), rest(pxy * 0.78f, pxy);
 
-    chosenButton = kNone;
+    // A tap leaves a pending choice alone: the picker on its way has already raised the open flag
+    // and hidden the more-games button, and only its opening or closing puts them right.
     if (title->boundingBox().containsPoint(p) && titleTapAllowed) {
         audio::playEffect(kTitleVoice);
         titleTapAllowed = false;
@@ -296,6 +297,8 @@ void MainScreen::touchAt(Vec2 p) {
         return;
     }
     if (playButton->boundingBox().containsPoint(p)) {
+        // Play overrides a picker still on its way; its open flag must not follow into the next scene.
+        if (chosenButton == kLanguage) isMultiLanguagePopupOpen = false;
         setKeypadEnabled(false);
         demoClass::VYXPromotion_HideMoreButton();
         if (particles) particles->ResetParticle(false, {530, 271}, 0.1f);

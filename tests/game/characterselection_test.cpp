@@ -73,6 +73,34 @@ TEST_F(CharacterSelectionTest, TappingAPuppyPicksItAndStartsThePlayArea) {
     }
 }
 
+TEST_F(CharacterSelectionTest, PickBeforeTheBackKeyWakesKeepsItAsleep) {
+    open();
+    h->advance(1.5);
+    tapOn(c->getRightPuppy());
+    h->advance(0.6);  // past the 2 s wake-up, before the scene changes at 2.2 s
+    EXPECT_FALSE(c->isKeypadEnabled());
+    EXPECT_EQ(hostCalls("showMore"), 0);
+    h->back();
+    h->advance(0.2);
+    EXPECT_EQ(scenes("MainScreen"), 0);
+    EXPECT_EQ(scenes("PlayArea"), 1);
+}
+
+TEST_F(CharacterSelectionTest, BackOnTheFrameOfTheLanguageTapCancelsThePicker) {
+    open();
+    h->advance(2.1);
+    // Finger down and back key in one frame: the touch acts first, the picker would open on the tick.
+    Vec2 at = centre(c->getLanguageButton());
+    h->down(1, at);
+    Director::get().touchDispatcher().queueBackKey();
+    h->step();
+    h->up(1, at);
+    h->step();
+    EXPECT_FALSE(isMultiLanguagePopupOpen);
+    for (Node* n : c->getChildren()) EXPECT_EQ(dynamic_cast<LanguageSelection*>(n), nullptr);
+    EXPECT_EQ(scenes("MainScreen"), 0);
+}
+
 TEST_F(CharacterSelectionTest, TapsInTheFirstSecondDoNothing) {
     open();
     h->advance(0.9);

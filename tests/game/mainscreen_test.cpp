@@ -5,6 +5,7 @@
 #include "Classes/MainScreen.h"
 #include "Classes/SplashScreen.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/MenuItem.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 
 using namespace ww;
@@ -162,6 +163,45 @@ TEST_F(MainScreenTest, BackBeforeThePickerOpensCancelsIt) {
     h->advance(1.0);
     for (Node* c : m->getChildren()) EXPECT_EQ(dynamic_cast<LanguageSelection*>(c), nullptr);
     EXPECT_FALSE(isMultiLanguagePopupOpen);
+}
+
+TEST_F(MainScreenTest, PendingPickerSurvivesAStrayTapAndYieldsToPlay) {
+    open();
+    until(2.6);
+    h->tap(centre(m->getLanguageButton()));
+    h->tap({900, 650});  // open sky
+    h->tap(centre(m->getTitle()));
+    h->advance(1.05);
+    ASSERT_NE(multyLanguageMainScreen, nullptr);
+    EXPECT_EQ(multyLanguageMainScreen->getParent(), m);
+    EXPECT_TRUE(isMultiLanguagePopupOpen);
+
+    // Play while the picker is on its way: the picker never comes, and its flag stays behind.
+    h->runScene(MainScreen::scene());
+    m = running<MainScreen>();
+    h->tap(centre(m->getLanguageButton()));
+    h->tap(centre(m->getPlayButton()));
+    h->advance(0.6);
+    EXPECT_EQ(scenes("CharacterSelection"), 1);
+    EXPECT_FALSE(isMultiLanguagePopupOpen);
+}
+
+TEST_F(MainScreenTest, PickerPointerGoesWithItsScene) {
+    open();
+    h->tap(centre(m->getLanguageButton()));
+    h->advance(1.05);
+    ASSERT_NE(multyLanguageMainScreen, nullptr);
+    tapOn(multyLanguageMainScreen->getCloseItem());  // closed pickers stay in the scene
+    h->runScene(CharacterSelection::scene());
+    h->step();
+    EXPECT_EQ(multyLanguageMainScreen, nullptr);
+    // A back press on the next visit, before its own picker opens, has nothing stale to touch.
+    open();
+    h->tap(centre(m->getLanguageButton()));
+    h->back();
+    h->advance(1.05);
+    EXPECT_FALSE(isMultiLanguagePopupOpen);
+    for (Node* c : m->getChildren()) EXPECT_EQ(dynamic_cast<LanguageSelection*>(c), nullptr);
 }
 
 TEST_F(MainScreenTest, CloudsComeEveryFiveSecondsAndGoOnceAcross) {
