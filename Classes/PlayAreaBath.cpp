@@ -3,6 +3,8 @@
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
 #include "Classes/PlayArea.h"
+#include "engine/actions/Actions.h"
+#include "engine/render/Sprite.h"
 
 void PlayArea::createBathView() {
     bathLayer = ww::Layer::create();
@@ -18,6 +20,19 @@ void PlayArea::P2_callPhase() {
             bathLayer->setScale(POSX() * 0.8f, POSY() * 1.05f);
         else
             bathLayer->setScale(POSXY());
+    }
+
+    // The water never rests while the bath is shown.
+    const float posX = POSX(), posY = POSY();
+    for (ww::Sprite* water : {waterBack, waterFront}) {
+        if (!water) continue;
+        water->setScale(1);
+        water->runAction(ww::RepeatForever::create(ww::Sequence::create({
+            ww::ScaleTo::create(0.5f, posX, posY * 1.01f),
+            ww::ScaleTo::create(0.5f, posX * 1.01f, posY * 1.01f),
+            ww::ScaleTo::create(0.5f, posX * 1.01f, posY),
+            ww::ScaleTo::create(0.5f, posX, posY),
+        })));
     }
 }
 

@@ -46,12 +46,11 @@ void PlayArea::P5_sadExpression() {
 }
 
 void PlayArea::P3_sadExpression() {
-    if (!photoPuppy) return;
     photoPuppySad = true;
     // Ends the random-animation chain until the next touch brings it back.
-    photoPuppy->stopAllActions();
+    if (photoPuppy) photoPuppy->stopAllActions();
     unschedule(&PlayArea::RandomAnimation);
-    queueSadLook(photoPuppy, kPhotoSadTable);
+    if (photoPuppy) queueSadLook(photoPuppy, kPhotoSadTable);
 }
 
 void PlayArea::charHappyExp() {
