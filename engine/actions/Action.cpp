@@ -65,7 +65,7 @@ double RepeatForever::step(double dt) {
 
 void ActionManager::add(Action* action, Node* target) {
     action->retain();
-    entries_.push_back({action, target, false});
+    entries_.push_back({action, target, false, holdNew_});
     action->startWithTarget(target);
 }
 
@@ -127,9 +127,10 @@ void ActionManager::tick(float dt) {
     size_t n = entries_.size();
     for (size_t i = 0; i < n; ++i) {
         Entry e = entries_[i];
+        entries_[i].held = false;
         if (e.dead || !e.target->isRunning()) continue;
         e.action->retain();
-        e.action->step(dt);
+        e.action->step(e.held ? 0.0 : dt);
         if (!entries_[i].dead && e.action->isDone()) {
             entries_[i].dead = true;
             e.action->stop();

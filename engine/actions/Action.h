@@ -71,16 +71,21 @@ public:
     unsigned countFor(const Node* target) const;
     void tick(float dt);
     size_t size() const { return entries_.size(); }
+    // While on, new actions begin at the frame's current time: their first tick steps them by 0, not
+    // by the frame's dt (for actions run from timers, after the clock has already moved on).
+    void holdNewActions(bool on) { holdNew_ = on; }
 
 private:
     struct Entry {
         Action* action;
         Node* target;
         bool dead;
+        bool held;
     };
     void purge();
     std::vector<Entry> entries_;
     bool ticking_ = false;
+    bool holdNew_ = false;
 };
 
 }  // namespace ww

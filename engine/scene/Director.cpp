@@ -106,7 +106,10 @@ void Director::mainLoop(float dt) {
     touches_.flush();
     time_ += dt;
     trace::setClock(time_);
+    // Timers run at the frame's new time, so actions they start have none of this frame's dt behind them.
+    actions_.holdNewActions(true);
     scheduler_.tick(dt);
+    actions_.holdNewActions(false);
     actions_.tick(dt);
     AutoreleasePool::drain();
     if (renderer_) drawScene();

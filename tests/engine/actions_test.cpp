@@ -111,6 +111,35 @@ TEST_F(ActionsTest, InstantStepsTakeEffectInTheFrameTheyAreReached) {
     EXPECT_EQ(node->getPosition(), Vec2(5, 6));
 }
 
+TEST_F(ActionsTest, ActionsRunFromATimerLastTheirFullDurationAndInstantsStillApplyAtOnce) {
+    // A timer and an action begun together must end together: the clock has already moved on when
+    // timers run, so the action's first frame must not count.
+    double started = -1, actionEnd = -1, timerEnd = -1;
+    node->scheduleOnce("go", [&](float) {
+        started = Director::get().time();
+        node->setVisible(false);
+        node->runAction(Sequence::create({Show::create(), DelayTime::create(0.5f),
+                                          CallFunc::create([&] { actionEnd = Director::get().time(); })}));
+        node->scheduleOnce("end", [&](float) { timerEnd = Director::get().time(); }, 0.5f);
+    }, 0.25f);
+    while (started < 0) h.step();
+    EXPECT_TRUE(node->isVisible());  // reached in the frame the timer ran
+    h.advance(1);
+    EXPECT_NEAR(actionEnd - started, 0.5, 1e-4);
+    EXPECT_DOUBLE_EQ(actionEnd, timerEnd);
+
+    // A per-frame update is a timer too.
+    double updStart = -1, updEnd = -1;
+    node->schedule("upd", [&](float) {
+        node->unschedule("upd");
+        updStart = Director::get().time();
+        node->runAction(Sequence::create({DelayTime::create(0.5f),
+                                          CallFunc::create([&] { updEnd = Director::get().time(); })}));
+    }, 0);
+    h.advance(1);
+    EXPECT_NEAR(updEnd - updStart, 0.5, 1e-4);
+}
+
 TEST_F(ActionsTest, StoppingIsImmediateEvenFromInsideAnAction) {
     node->runAction(MoveBy::create(1, {100, 0}));
     node->runAction(Sequence::create({DelayTime::create(0.5f), CallFunc::create([this] { node->stopAllActions(); })}));
