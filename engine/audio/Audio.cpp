@@ -18,7 +18,8 @@ std::unique_ptr<AudioBackend>& be() {
 float musicVolume = 1;
 float effectsVolume = 1;
 unsigned nextId = 1;
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+// A NaN (a bad fade computation) silences rather than passing through to the mixer.
+float clamp01(float v) { return v > 0 ? std::min(v, 1.0f) : 0.0f; }
 
 // Every back end, the silent one too, reports a sound that is not among the assets, once per name.
 void checkExists(const std::string& file) {

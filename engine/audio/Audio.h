@@ -36,7 +36,7 @@ void stopEffect(unsigned id);
 void stopAllEffects();
 void setEffectsVolume(float v);
 float getEffectsVolume();
-// Forgets volumes and ids (tests).
+// Puts both volumes back to 1 (tests). Ids keep counting: none is reused within a run.
 void reset();
 
 }  // namespace audio

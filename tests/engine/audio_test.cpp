@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <SDL_mixer.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <thread>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/SdlMixerAudio.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Headless.h"
+
+using namespace ww;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A 16-bit mono WAV of silence, `seconds` long.
+void writeWav(const fs::path& path, double seconds) {
+    const uint32_t rate = 22050, frames = uint32_t(rate * seconds), bytes = frames * 2;
+    std::ofstream f(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f.write("RIFF", 4);
+    u32(36 + bytes);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    f.write("data", 4);
+    u32(bytes);
+    std::string silence(bytes, '\0');
+    f.write(silence.data(), std::streamsize(silence.size()));
+}
+
+struct AudioTest : ::testing::Test {
+    Headless h;
+    std::vector<std::string> savedPaths = files::searchPaths();
+    void SetUp() override {
+        fs::path dir = fs::path(h.dataDir()) / "sounds";
+        fs::create_directories(dir);
+        writeWav(dir / "short.wav", 0.05);
+        files::setSearchPaths({dir.string()});
+    }
+    void TearDown() override {
+        audio::setBackend(std::make_unique<SilentAudio>());
+        files::setSearchPaths(savedPaths);
+    }
+};
+
+TEST_F(AudioTest, IdsAreNeverReusedAndVolumesStayBetweenZeroAndOne) {
+    std::set<unsigned> ids;
+    for (int i = 0; i < 20; ++i) ids.insert(audio::playEffect("short.wav", i % 2 == 0));
+    audio::reset();
+    ids.insert(audio::playEffect("short.wav"));
+    EXPECT_EQ(ids.size(), 21u);
+
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> cases[] = {{0.5f, 0.5f}, {-1, 0}, {2, 1}, {nan, 0}, {inf, 1}, {-inf, 0}};
+    for (auto [in, out] : cases) {
+        SCOPED_TRACE(in);
+        audio::setBackgroundMusicVolume(in);
+        audio::setEffectsVolume(in);
+        EXPECT_EQ(audio::getBackgroundMusicVolume(), out);
+        EXPECT_EQ(audio::getEffectsVolume(), out);
+    }
+}
+
+TEST_F(AudioTest, LoopingEffectPlaysUntilStoppedAndAnEndedIdStopsNothing) {
+    std::unique_ptr<AudioBackend> mixer = SdlMixerAudio::open();
+    if (!dynamic_cast<SdlMixerAudio*>(mixer.get())) GTEST_SKIP() << "no audio device here";
+    audio::setBackend(std::move(mixer));
+
+    unsigned once = audio::playEffect("short.wav");
+    unsigned loop = audio::playEffect("short.wav", true);
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    // Far past the sound's 50 ms: the one-shot is over, the loop goes on.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (Mix_Playing(-1) > 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(Mix_Playing(-1), 1);
+
+    // The newcomer takes the ended sound's channel; the old id must not stop it.
+    unsigned newer = audio::playEffect("short.wav", true);
+    EXPECT_NE(newer, once);
+    audio::stopEffect(once);
+    audio::stopEffect(987654);
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    audio::stopEffect(loop);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    audio::stopAllEffects();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+}  // namespace
