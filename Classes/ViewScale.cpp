@@ -28,7 +28,9 @@ void ScaleMyView(ww::Node* layer) {
     float target = ScalePixels.load(std::memory_order_acquire) / 100.0f;
     layer->setAnchorPoint({0.5f, 1.0f});
     layer->stopActionByTag(kViewScaleActionTag);
-    ww::Action* a = ww::ScaleTo::create(kAnimationSeconds, 1.0f, target);
+    // Wide screens draw their scenes compressed to 0.8 of the width; a vertical request keeps that.
+    float sx = isIphone5 ? layer->getScaleX() : 1.0f;
+    ww::Action* a = ww::ScaleTo::create(kAnimationSeconds, sx, target);
     a->setTag(kViewScaleActionTag);
     layer->runAction(a);
 }

@@ -264,6 +264,21 @@ TEST_F(ShellTest, RunningSceneAnimatesToTheRequestKeepingItsTopEdgeAndLaterScene
     EXPECT_EQ(later->numberOfRunningActions(), 0u);
 }
 
+TEST_F(ShellTest, WideScreenSceneKeepsItsCompressionWhenTheViewShrinks) {
+    fresh({1136, 640});
+    isIphone5 = true;
+    auto* scene = Scene::create();
+    auto* layer = ScaledLayer::create();
+    layer->setScaleX(0.8f);
+    scene->addChild(layer);
+    layer->follow();
+    h->runScene(scene);
+    ww_host_scale_my_view("90");
+    h->advance(0.6);
+    EXPECT_FLOAT_EQ(layer->getScaleY(), 0.91f);
+    EXPECT_FLOAT_EQ(layer->getScaleX(), 0.8f);
+}
+
 TEST_F(ShellTest, RequestFromAHostThreadRacesTheFrameLoopSafely) {
     auto* scene = Scene::create();
     auto* layer = ScaledLayer::create();
