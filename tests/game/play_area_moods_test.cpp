@@ -95,24 +95,25 @@ TEST_F(MoodsTest, SadAndHappyLooksByTheirDrawEachFollowedByTheRestingLoop) {
     struct Case {
         const char* what;
         ww::SkeletonAnimation* PlayArea::*member;
-        void (PlayArea::*op)();
+        // A plain function, not a member pointer: GCC's vptr check misreads calls through those.
+        void (*op)(PlayArea*);
         const char* const* table;
         unsigned n;
     };
-    for (Case c : {Case{"playing", &PlayArea::playingPuppy, &PlayArea::sadExpression, playingSad, 9},
-                   Case{"eating", &PlayArea::eatingPuppy, &PlayArea::P5_sadExpression, playingSad, 9},
-                   Case{"photo", &PlayArea::photoPuppy, &PlayArea::P3_sadExpression, photoSad, 9},
-                   Case{"happy", &PlayArea::playingPuppy, &PlayArea::charHappyExp, happy, 5}}) {
+    for (Case c : {Case{"playing", &PlayArea::playingPuppy, [](PlayArea* a) { a->sadExpression(); }, playingSad, 9},
+                   Case{"eating", &PlayArea::eatingPuppy, [](PlayArea* a) { a->P5_sadExpression(); }, playingSad, 9},
+                   Case{"photo", &PlayArea::photoPuppy, [](PlayArea* a) { a->P3_sadExpression(); }, photoSad, 9},
+                   Case{"happy", &PlayArea::playingPuppy, [](PlayArea* a) { a->charHappyExp(); }, happy, 5}}) {
         area->*c.member = puppy;
         for (unsigned r = 0; r < c.n; ++r) {
             puppy->setAnimation(0, "idle_EB", true);
             seedFor(r, c.n);
-            (area->*c.op)();
-            if (c.op == &PlayArea::charHappyExp) {
+            c.op(area);
+            if (c.table == happy) {
                 EXPECT_EQ(playing(), "idle_EB") << "the happy look does not clear the track";
                 puppy->clearTrack(0);
                 seedFor(r, c.n);
-                (area->*c.op)();
+                c.op(area);
             }
             EXPECT_EQ(playOut(), (std::vector<std::string>{c.table[r], "idle"})) << c.what << " r=" << r;
         }
