@@ -13,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "Globals.h"
 #include "demoClass.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudio.h"
@@ -22,6 +23,7 @@
 #include "engine/platform/HostCalls.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "host/AssetPaths.h"
 #include "host/EntryPoints.h"
@@ -183,6 +185,17 @@ void drawGrownUpGate(ww::Renderer& r, const GrownUpGate& g, Size design) {
     Rect p = g.panel();
     r.drawSolidRect(id, p, {250, 246, 236, 255});
     r.drawSolidRect(id, Rect(p.minX(), p.maxY() - 12, p.size.width, 12), {90, 160, 90, 255});
+    // What to do, in the game's language, along the top of the panel (the window title says it too).
+    int lang = (LanguageID >= 0 && LanguageID <= 10) ? LanguageID : 10;
+    if (ww::Texture* label = ww::TextureCache::get().addImage("host_hold_to_share_" + std::to_string(lang) + ".png")) {
+        float w = std::min(p.size.width * 0.9f, float(label->width()));
+        float h = w * float(label->height()) / float(label->width());
+        float x0 = p.midX() - w / 2, y1 = p.maxY() - 20, y0 = y1 - h;
+        ww::Color4B white{255, 255, 255, 255};
+        ww::Vertex q[4] = {{{x0, y0}, white, {0, 1}}, {{x0 + w, y0}, white, {1, 1}},
+                           {{x0, y1}, white, {0, 0}}, {{x0 + w, y1}, white, {1, 0}}};
+        r.drawQuad(label, ww::BlendFunc::alpha(), q);
+    }
     Vec2 c = g.buttonCentre();
     float radius = g.buttonRadius();
     // A dark ring that fills with yellow, clockwise, while the button is held.

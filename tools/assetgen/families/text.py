@@ -44,5 +44,25 @@ def write_table(out):
     out.write_bytes(plistlib.dumps(table, fmt=plistlib.FMT_XML, sort_keys=True))
 
 
+# The desktop host's grown-ups' step shows the "hold to share" line as a picture, one per language.
+HOLD_W, HOLD_H = 640, 64
+
+
+def write_hold_label(index, out):
+    from lib import arta_svg
+    from lib import palette as pal
+    from xml.sax.saxutils import escape
+    text = parse(SRC.read_text(encoding="utf-8"))["hold_to_share"][index]
+    lang = LANGS[index]
+    font = arta_svg.FONT_FOR.get(lang, arta_svg.FONT)
+    svg = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{HOLD_W}" height="{HOLD_H}">'
+           f'<text x="{HOLD_W / 2}" y="{HOLD_H * 0.66}" text-anchor="middle" font-family="{font}" '
+           f'font-size="28" font-weight="bold" fill="{pal.OUTLINE}">{escape(text)}</text></svg>')
+    arta_svg.render(svg, out, HOLD_W, HOLD_H)
+
+
 def assets():
-    return {"MultiLanguage.plist": functools.partial(write_table)}
+    table = {"MultiLanguage.plist": functools.partial(write_table)}
+    for i in range(len(LANGS)):
+        table[f"host_hold_to_share_{i}.png"] = functools.partial(write_hold_label, i)
+    return table
