@@ -30,6 +30,4 @@ void AutoreleasePool::drain() {
     for (Ref* r : batch) r->release();
 }
 
-size_t AutoreleasePool::pending() { return pool().size(); }
-
 }  // namespace ww

@@ -29,7 +29,6 @@ public:
     static void add(Ref* r);
     // Releases everything handed over since the last drain; called once per frame.
     static void drain();
-    static size_t pending();
 };
 
 // Owning handle for code that keeps a Ref past the frame.

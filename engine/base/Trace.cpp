@@ -13,7 +13,6 @@ double now = 0;
 }  // namespace
 
 void setSink(Sink s) { sink() = std::move(s); }
-bool enabled() { return bool(sink()); }
 void setClock(double seconds) { now = seconds; }
 double clock() { return now; }
 

@@ -9,7 +9,6 @@ namespace ww::trace {
 
 using Sink = std::function<void(const nlohmann::json&)>;
 void setSink(Sink sink);
-bool enabled();
 // Adds "t" (simulated seconds) and "kind" to the fields and hands the event to the sink.
 void emit(const std::string& kind, nlohmann::json fields = nlohmann::json::object());
 

@@ -28,7 +28,6 @@ public:
     void cancelAll();
     void setEnabled(bool on) { enabled_ = on; }
     bool isEnabled() const { return enabled_; }
-    size_t activeTouches() const { return touches_.size(); }
 
     void dispatch(TouchPhase phase, const std::vector<Touch*>& touches);
     void dispatchBackKey();

@@ -28,11 +28,6 @@ bool languageFromName(const std::string& name, Language* out) {
     return false;
 }
 
-const char* languageName(Language l) {
-    int i = int(l);
-    return (i >= 0 && i < 13) ? kNames[i] : "english";
-}
-
 Language languageFromLocale(const std::string& locale) {
     std::string code = locale.substr(0, 2);
     for (int i = 0; i < 13; ++i)

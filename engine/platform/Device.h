@@ -16,7 +16,6 @@ void setLanguage(Language l);
 Language currentLanguage();
 // "english", "chinese", ... (lower case); false for a name the engine does not know.
 bool languageFromName(const std::string& name, Language* out);
-const char* languageName(Language l);
 // From a POSIX locale such as "fr_FR.UTF-8"; languages the engine cannot report give English.
 Language languageFromLocale(const std::string& locale);
 
