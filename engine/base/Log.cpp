@@ -15,7 +15,7 @@ LogSink& sink() {
 
 void setLogSink(LogSink s) { sink() = std::move(s); }
 
-void logLine(const std::string& line) {
+void logLine(const std::string& line, LogLevel) {
     if (sink()) {
         sink()(line);
     } else {
@@ -23,17 +23,37 @@ void logLine(const std::string& line) {
     }
 }
 
-void log(const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
+namespace {
+void logFormatted(LogLevel level, const char* fmt, va_list ap) {
     va_list ap2;
     va_copy(ap2, ap);
     int n = std::vsnprintf(nullptr, 0, fmt, ap);
-    va_end(ap);
     std::string s(n > 0 ? size_t(n) : 0, '\0');
     if (n > 0) std::vsnprintf(s.data(), s.size() + 1, fmt, ap2);
     va_end(ap2);
-    logLine(s);
+    logLine(s, level);
+}
+}  // namespace
+
+void log(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    logFormatted(LogLevel::Info, fmt, ap);
+    va_end(ap);
+}
+
+void logWarning(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    logFormatted(LogLevel::Warning, fmt, ap);
+    va_end(ap);
+}
+
+void logError(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    logFormatted(LogLevel::Error, fmt, ap);
+    va_end(ap);
 }
 
 void assertFailed(const char* msg, const char* file, const char* function, int line) {

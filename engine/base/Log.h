@@ -5,9 +5,15 @@
 
 namespace ww {
 
-// printf-style line to the engine log.
+enum class LogLevel { Info, Warning, Error };
+
+// printf-style developer line to the engine log (level info).
 void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void logLine(const std::string& line);
+// A recoverable problem: a missing or broken file, a clamped value, a refused request.
+void logWarning(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Something that should never happen in a healthy build (assertions report at this level).
+void logError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void logLine(const std::string& line, LogLevel level = LogLevel::Info);
 
 // Replaces where log lines go (stderr by default); the headless driver records them.
 using LogSink = std::function<void(const std::string&)>;
