@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Classes/Globals.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "Classes/Layout.h"
 #include "Classes/ParticleSetup.h"
 #include "Classes/SettingPanel.h"
@@ -44,6 +45,8 @@ bool PlayArea::init() {
     isLevelScreenOpen = false;
     scheduleOnce(&PlayArea::keyPadEnable, 2.0f);
 
+    viewScaleCarrier = ww::Node::create();
+    addChild(viewScaleCarrier);
     ScaleMyView_Init();
     schedule(&PlayArea::ScaleMyView, 0);
 
@@ -67,9 +70,9 @@ bool PlayArea::init() {
     addChild(sidePanelBackground, 500);
 
     if (isIphone5) {
-        wideScreenScaleX = getScaleX();
-        wideScreenScaleY = getScaleY();
-        setScaleX(posXY * 0.8f);
+        wideScreenScaleX = layoutScale.x;
+        wideScreenScaleY = layoutScale.y;
+        setLayoutScale(posXY * 0.8f, layoutScale.y);
     }
 
     particleObjPlyArea = ParticleSetup::create();
@@ -98,31 +101,19 @@ bool PlayArea::init() {
     addChild(dimPanel, 1000);
 
     lastPhase = whichPhase;
-    for (int i = 1; i <= 5; ++i) {
-        sidePanelButtons[i]->setOpacity(150);
-        sidePanelButtons[i]->setScale(posXY);
-    }
-    if (whichPhase >= 1 && whichPhase <= 5) {
-        sidePanelButtons[whichPhase]->setOpacity(255);
-        sidePanelButtons[whichPhase]->setTexture(sidePanelFile(whichPhase, true));
-    }
+    for (int i = 1; i <= 5; ++i) sidePanelButtons[i]->setScale(posXY);
+    highlightPhaseButton(whichPhase);
 
     thinkPopupNo = 100;
     setThinkPopupPosition();
     showLoadingNext = true;
 
-    createDressupView();
-    createBathView();
-    createPhotographView();
-    createEatingView();
-    createPlayingView();
+    for (int n : kBuildOrder) (this->*phase(n).build)();
 
     callPhase();
 
-    schedule(&PlayArea::sadExpression, 25.0f);
-    schedule(&PlayArea::P5_sadExpression, 25.0f);
-    schedule(&PlayArea::P2_sadExpression, 25.0f);
-    schedule(&PlayArea::P3_sadExpression, 25.0f);
+    for (const PhaseHooks& p : kPhases)
+        if (p.sadExpression != &PlayArea::noStep) schedule(p.sadExpression, 25.0f);
     schedule(&PlayArea::reduceProgress, 7.0f);
     return true;
 }
@@ -143,9 +134,44 @@ void PlayArea::createSidePanel() {
     sidePanelButtons[0]->setVisible(false);
 }
 
-void PlayArea::ScaleMyView_Init() { ::ScaleMyView_Init(this); }
+namespace {
+bool isInside(const ww::Node* n, const ww::Node* root) {
+    for (; n; n = n->getParent())
+        if (n == root) return true;
+    return false;
+}
+}  // namespace
 
-void PlayArea::ScaleMyView(float) { ::ScaleMyView(this); }
+PlayArea::~PlayArea() {
+    // The globals point into this scene's tree; nothing may follow them once it is gone.
+    if (isInside(Setting, this)) Setting = nullptr;
+    if (isInside(particleObjPlyArea, this)) particleObjPlyArea = nullptr;
+    if (isInside(characterDog, this)) characterDog = nullptr;
+}
+
+// The host's view scale animates the carrier; the frame's own scale (the wide-class relayouts)
+// stays with the frame, and the two are multiplied, so neither undoes the other.
+void PlayArea::ScaleMyView_Init() {
+    ::ScaleMyView_Init(viewScaleCarrier);
+    setAnchorPoint({0.5f, 1.0f});
+    applyLayoutScale();
+}
+
+void PlayArea::ScaleMyView(float) {
+    ::ScaleMyView(viewScaleCarrier);
+    applyLayoutScale();
+}
+
+void PlayArea::setLayoutScale(float sx, float sy) {
+    layoutScale = {sx, sy};
+    applyLayoutScale();
+}
+
+void PlayArea::applyLayoutScale() {
+    const float vx = viewScaleCarrier ? viewScaleCarrier->getScaleX() : 1.0f;
+    const float vy = viewScaleCarrier ? viewScaleCarrier->getScaleY() : 1.0f;
+    setScale(layoutScale.x * vx, layoutScale.y * vy);
+}
 
 void PlayArea::keyPadEnable() { setKeypadEnabled(true); }
 

@@ -1,10 +1,16 @@
 // The one gameplay scene: the frame shared by all five phases (side panel, progress meter, wish
-// bubble, loading curtain, moods, touch routing) and the phases' members, grouped per phase.
-// The frame is in PlayArea*.cpp by seam; each phase lives in its own PlayArea<Phase>.cpp.
+// bubble, loading curtain, moods, touch routing) and the five phases, each with its own state and
+// operations. The frame reaches a phase only through the phase table (PlayAreaPhaseTable.cpp);
+// the frame is in PlayArea*.cpp by seam, each phase in its own PlayArea<Phase>.cpp.
 #pragma once
 #include <string>
 #include <vector>
 
+#include "Classes/BathState.h"
+#include "Classes/DressUpState.h"
+#include "Classes/FoodState.h"
+#include "Classes/PhotoState.h"
+#include "Classes/ToysState.h"
 #include "engine/base/Ref.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Layer.h"
@@ -14,21 +20,58 @@ class Menu;
 class MenuItem;
 class MenuItemImage;
 class ProgressTimer;
-class SkeletonAnimation;
 class Sprite;
 }  // namespace ww
 
 class PlayArea : public ww::Layer {
 public:
+    using Touches = std::vector<ww::Touch*>;
+
+    // What the frame asks of a phase. Every slot is filled; the no-op hooks below stand in where a
+    // phase has nothing to do.
+    using TouchHook = void (PlayArea::*)(const Touches&);
+    struct PhaseHooks {
+        ww::Layer* PlayArea::*root;         // shown at scale POSXY, hidden at scale 0
+        void (PlayArea::*build)();          // makes the view and its root layer, at creation
+        void (PlayArea::*enter)();          // the phase's part of a switch to it
+        void (PlayArea::*leave)();          // every switch, for every phase, before entering
+        void (PlayArea::*reveal)();         // the view becomes visible (no curtain, or curtain closed)
+        void (PlayArea::*curtainClosed)();  // the loading curtain's close button, before the reveal
+        bool (PlayArea::*touchesBegan)(const Touches&);  // true when the phase took the touch for itself
+        TouchHook touchesMoved;
+        TouchHook touchesEnded;
+        TouchHook touchesCancelled;
+        void (PlayArea::*update)(float);    // the per-frame step, while scheduled
+        bool (PlayArea::*backKey)();        // true when the phase used the back key
+        bool (PlayArea::*menuAction)(ww::MenuItem*);  // true when the item is the phase's
+        void (PlayArea::*wake)();           // any touch began: the phase's idle and mood timers
+        void (PlayArea::*sadExpression)();  // 25 s after the last touch ended
+        ww::Node* (PlayArea::*wishButton)(int wish);  // the button that pulses for a wish, or null
+        void (PlayArea::*wishWithdrawn)();  // a new wish is drawn: the pulses end
+        void (PlayArea::*wishTapped)(int wish);  // the bubble was tapped with one of the phase's wishes
+        bool (PlayArea::*wishTaken)(int wish);   // the wished thing is already chosen
+        // The curtain's puppy picture and close button on the wide class: horizontal scales.
+        float curtainPictureScaleXWide;
+        float curtainCloseScaleXWide;
+    };
+    // Rows for phases 1..5, the order in which the views are built and the one touches follow.
+    static const PhaseHooks kPhases[5];
+    static const int kBuildOrder[5];
+    static const int kTouchOrder[5];
+    static const PhaseHooks& phase(int n) { return kPhases[n - 1]; }
+
     // A new scene holding a new play area.
     static ww::Scene* scene();
     static PlayArea* create();
+    ~PlayArea() override;
     bool init() override;
     const char* typeName() const override { return "PlayArea"; }
 
     // --- frame: view scale, back key, menus (PlayArea.cpp, PlayAreaTouches.cpp) -----------------
     void ScaleMyView_Init();
     void ScaleMyView(float dt);
+    // The frame's own scale (the wide-class relayouts set it); the view-scale factor rides on top.
+    void setLayoutScale(float sx, float sy);
     // Turns back-key delivery on; scheduled 2 s after creation.
     void keyPadEnable();
     // Shared callback of the play area's image menu items, by tag.
@@ -38,12 +81,11 @@ public:
     const std::vector<ww::RefPtr<ww::Touch>>& gettouches() const { return touchList; }
     void settouches(std::vector<ww::RefPtr<ww::Touch>> list) { touchList = std::move(list); }
 
-    void onTouchesBegan(const std::vector<ww::Touch*>& ts) override;
-    void onTouchesMoved(const std::vector<ww::Touch*>& ts) override;
-    void onTouchesEnded(const std::vector<ww::Touch*>& ts) override;
-    void onTouchesCancelled(const std::vector<ww::Touch*>& ts) override;
+    void onTouchesBegan(const Touches& ts) override;
+    void onTouchesMoved(const Touches& ts) override;
+    void onTouchesEnded(const Touches& ts) override;
+    void onTouchesCancelled(const Touches& ts) override;
     void onBackKey() override;
-    // The ball physics of the toy room; runs only between a DestroyBody and the next phase switch.
     void update(float dt) override;
 
     // --- phase switching and loading curtain (PlayAreaPhases.cpp) -----------------------------
@@ -54,9 +96,10 @@ public:
     void showFullAdd1();
     // Plays the intro line of phase 1..5 once per visit.
     void playIntroVoice(int phase);
+    // Root layer of phase 1..5 at scale POSXY.
+    void showPhaseRoot(int phase);
 
-    // --- wish bubble (PlayAreaWish.cpp) -------------------------------------------------------
-    // A random wish 1..80.
+    // --- wish bubble (PlayAreaWish.cpp; the numbers in Wishes.h) -------------------------------
     int generateThinkPopupNo();
     void setThinkPopup();
     void setThinkPopupPosition();
@@ -83,7 +126,10 @@ public:
     void setHeartParticle();
 
     // --- progress meter (PlayAreaProgress.cpp) ------------------------------------------------
+    // One fill step: the large one when isWishFill is set, else the ordinary one.
     void fillProgress();
+    // Moves the meter by `amount` points (negative drains) over `seconds`, from the value reached.
+    void changeProgress(float amount, float seconds);
     void reduceProgress();
     void checkIsProgressFull();
     // The meter's value, 0..100.
@@ -104,6 +150,8 @@ public:
     ww::MenuItemImage* loadingClose = nullptr;
     ww::Menu* loadingCloseMenu = nullptr;
     ww::Sprite* loadingPuppy = nullptr;
+    // Carries the host's view-scale animation, apart from the frame's own scale and actions.
+    ww::Node* viewScaleCarrier = nullptr;
 
     // Phase root layers: shown at scale POSXY, hidden at scale 0.
     ww::Layer* dressupLayer = nullptr;
@@ -119,6 +167,7 @@ public:
     bool introVoicePlayed[5] = {};
     unsigned introVoiceId = 0;
     float wideScreenScaleX = 0, wideScreenScaleY = 0;
+    ww::Vec2 layoutScale{1, 1};
     ww::Vec2 settingPanelHome;
     ww::Vec2 settingPanelHomeScale{1, 1};
     std::vector<ww::RefPtr<ww::Touch>> touchList;
@@ -128,84 +177,95 @@ public:
     bool fullAdRepeat = false;
     bool isAppreciationPlaying = false;
     bool isWishFill = false;
-    bool isPopupOpen = false;
     bool firstWishScheduled = false;
 
-    // --- moods state --------------------------------------------------------------------------
-    int photoIdleStep = 0;
-    int photoActionStep = 0;
-    bool photoPuppySad = false;
-    int bathIdleCounter = 0;
-    bool idleGate = false;
+    // --- the no-op hooks of the phase table ----------------------------------------------------
+    void noStep() {}
+    void noUpdate(float) {}
+    bool noTouchesBegan(const Touches&) { return false; }
+    void noTouches(const Touches&) {}
+    bool noBackKey() { return false; }
+    bool noMenuAction(ww::MenuItem*) { return false; }
+    ww::Node* noWishButton(int) { return nullptr; }
+    void noWishTapped(int) {}
+    bool noWishTaken(int) { return false; }
 
     // Each phase's touch steps are virtual: the router's seam, which tests can watch.
 
     // === phase 1: dress-up (PlayAreaDressUp.cpp) ==============================================
+    DressUpState dress;
     void createDressupView();
-    void P1_callPhase();
+    void P1_enterPhase();
+    void P1_leavePhase();
     void P1_revealPhase();
+    void P1_curtainClosed();
     void P1_setScrollViewTouchOFF();
     void P1_CallScrollViews();
     // True when the hat or glasses took the touch, which ends its handling.
-    virtual bool P1_touchesBegan(const std::vector<ww::Touch*>& ts);
-    virtual void P1_touchesMoved(const std::vector<ww::Touch*>& ts);
-    virtual void P1_touchesEnded(const std::vector<ww::Touch*>& ts);
-    // Item button that fulfils wish 1..50, or null.
+    virtual bool P1_touchesBegan(const Touches& ts);
+    virtual void P1_touchesMoved(const Touches& ts);
+    virtual void P1_touchesEnded(const Touches& ts);
+    virtual void P1_touchesCancelled(const Touches& ts);
     ww::Node* P1_wishButton(int wish);
     void P1_stopItemActions();
-    ww::Sprite* wornGlasses = nullptr;
-    ww::Sprite* wornHat = nullptr;
-    int wardrobeCategory = 0;
-    int wornDressNo = 0, wornGlassesNo = 0, wornBeltNo = 0, wornHatNo = 0, wornShoesNo = 0;
-    bool isGlassesWorn = false, isHatWorn = false;
+    void P1_wishTapped(int wish);
+    bool P1_wishTaken(int wish);
+    // === end of phase 1 =======================================================================
 
     // === phase 2: bath (PlayAreaBath.cpp) =====================================================
+    BathState bath;
     void createBathView();
-    void P2_callPhase();
+    void P2_enterPhase();
+    void P2_leavePhase();
+    void P2_wake();
     void P2_sadExpression();
-    virtual void P2_touchesBegan(const std::vector<ww::Touch*>& ts);
-    virtual void P2_touchesMoved(const std::vector<ww::Touch*>& ts);
-    virtual void P2_touchesEnded(const std::vector<ww::Touch*>& ts);
-    ww::Sprite* waterBack = nullptr;
-    ww::Sprite* waterFront = nullptr;
+    virtual bool P2_touchesBegan(const Touches& ts);
+    virtual void P2_touchesMoved(const Touches& ts);
+    virtual void P2_touchesEnded(const Touches& ts);
+    // === end of phase 2 =======================================================================
 
     // === phase 3: photograph (PlayAreaPhoto.cpp) ==============================================
+    PhotoState photo;
     void createPhotographView();
-    void P3_callPhase();
-    virtual void P3_touchesBegan(const std::vector<ww::Touch*>& ts);
+    void P3_enterPhase();
+    void P3_wake();
+    virtual bool P3_touchesBegan(const Touches& ts);
     // Closes the picture preview as its cancel button does, optionally without the sound.
     void P3_closePreview(bool withSound);
+    bool P3_backKey();
     // Menu items of the photograph phase (tags 15 and 20).
-    void P3_MenuAction(ww::MenuItem* item);
-    // Curtain button that fulfils wish 76..80, or null.
+    bool P3_MenuAction(ww::MenuItem* item);
     ww::Node* P3_wishButton(int wish);
     void P3_stopItemActions();
-    ww::SkeletonAnimation* photoPuppy = nullptr;
-    int wishCurtain = 0;
+    bool P3_wishTaken(int wish);
+    // === end of phase 3 =======================================================================
 
     // === phase 4: playing (PlayAreaToys.cpp) ==================================================
+    ToysState toys;
     void createPlayingView();
-    void P4_callPhase();
+    void P4_enterPhase();
     void P4_revealPhase();
     void charAnimPlayingView();
-    virtual void P4_touchesBegan(const std::vector<ww::Touch*>& ts);
-    virtual void P4_touchesMoved(const std::vector<ww::Touch*>& ts);
-    virtual void P4_touchesEnded(const std::vector<ww::Touch*>& ts);
-    // Toy button that fulfils wish 53..63, or null.
+    // The ball physics; scheduled only between a DestroyBody and the next phase switch.
+    void P4_update(float dt);
+    virtual bool P4_touchesBegan(const Touches& ts);
+    virtual void P4_touchesMoved(const Touches& ts);
+    virtual void P4_touchesEnded(const Touches& ts);
     ww::Node* P4_wishButton(int wish);
     void P4_stopItemActions();
-    ww::SkeletonAnimation* playingPuppy = nullptr;
+    // === end of phase 4 =======================================================================
 
     // === phase 5: eating (PlayAreaFood.cpp) ===================================================
+    FoodState food;
     void createEatingView();
-    void P5_callPhase();
+    void P5_enterPhase();
     void P5_CallScrollView();
+    void P5_wake();
     void p5_idelRandom();
-    virtual void P5_touchesBegan(const std::vector<ww::Touch*>& ts);
-    // Food button that fulfils wish 64..75, or null.
+    virtual bool P5_touchesBegan(const Touches& ts);
     ww::Node* P5_wishButton(int wish);
     void P5_stopItemActions();
-    ww::SkeletonAnimation* eatingPuppy = nullptr;
+    // === end of phase 5 =======================================================================
 
 private:
     // Design position of side-panel sprite 0..5 on the tablet layout.
@@ -215,6 +275,8 @@ private:
     // Frame parts of creation, in PlayArea.cpp.
     void createSidePanel();
     void createProgressMeter();
+    // The frame's scale with the view-scale factor applied.
+    void applyLayoutScale();
     // The wide-class relayout done at every switch, and the one for entering the bath.
     void wideRelayout();
     void wideRelayoutForBath();
@@ -222,10 +284,14 @@ private:
     void closeLoading();
     // Highlights button `phase`, bounces it and schedules the switch 0.5 s later.
     void selectPhaseButton(int phase);
+    // Pictures and opacities of the five buttons, with `phase` highlighted.
+    void highlightPhaseButton(int phase);
     void pulseWishButton();
     // The bubble's part of a touch began; true when it took the tap.
     bool tapThinkPopup();
-    void setTouchPoint(const std::vector<ww::Touch*>& ts);
+    void setTouchPoint(const Touches& ts);
+    // The frame's steps for touches that lifted or were lost, around the phase's `phaseStep`.
+    void endTouches(const Touches& ts, TouchHook PhaseHooks::*phaseStep);
 };
 
 // True when a phase root layer is shown (its scale above 0).

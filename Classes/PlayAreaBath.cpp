@@ -12,19 +12,19 @@ void PlayArea::createBathView() {
     addChild(bathLayer, 1);
 }
 
-void PlayArea::P2_callPhase() {
+void PlayArea::P2_enterPhase() {
     if (isIphone5) wideRelayoutForBath();
     playIntroVoice(2);
     if (bathLayer) {
         if (isIphone5)
             bathLayer->setScale(POSX() * 0.8f, POSY() * 1.05f);
         else
-            bathLayer->setScale(POSXY());
+            showPhaseRoot(2);
     }
 
     // The water never rests while the bath is shown.
     const float posX = POSX(), posY = POSY();
-    for (ww::Sprite* water : {waterBack, waterFront}) {
+    for (ww::Sprite* water : {bath.waterBack, bath.waterFront}) {
         if (!water) continue;
         water->setScale(1);
         water->runAction(ww::RepeatForever::create(ww::Sequence::create({
@@ -36,10 +36,25 @@ void PlayArea::P2_callPhase() {
     }
 }
 
+// The water stops with every switch, whatever phase comes next.
+void PlayArea::P2_leavePhase() {
+    for (ww::Sprite* water : {bath.waterBack, bath.waterFront}) {
+        if (!water) continue;
+        water->stopAllActions();
+        water->setScale(0);
+    }
+}
+
+// A touch restarts the bath puppy's idle schedule.
+void PlayArea::P2_wake() {
+    unschedule(&PlayArea::idelRandom);
+    schedule(&PlayArea::idelRandom, 1.0f);
+}
+
 void PlayArea::P2_sadExpression() {}
 
-void PlayArea::P2_touchesBegan(const std::vector<ww::Touch*>&) {}
+bool PlayArea::P2_touchesBegan(const Touches&) { return false; }
 
-void PlayArea::P2_touchesMoved(const std::vector<ww::Touch*>&) {}
+void PlayArea::P2_touchesMoved(const Touches&) {}
 
-void PlayArea::P2_touchesEnded(const std::vector<ww::Touch*>&) {}
+void PlayArea::P2_touchesEnded(const Touches&) {}

@@ -9,16 +9,22 @@ void PlayArea::createEatingView() {
     addChild(eatingLayer, 1);
 }
 
-void PlayArea::P5_callPhase() {
+void PlayArea::P5_enterPhase() {
     playIntroVoice(5);
-    if (eatingLayer) eatingLayer->setScale(POSXY());
+    showPhaseRoot(5);
 }
 
 void PlayArea::P5_CallScrollView() {}
 
+// A touch restarts the eating puppy's idle ticks.
+void PlayArea::P5_wake() {
+    unschedule(&PlayArea::p5_idelRandom);
+    schedule(&PlayArea::p5_idelRandom, 0.2f);
+}
+
 void PlayArea::p5_idelRandom() {}
 
-void PlayArea::P5_touchesBegan(const std::vector<ww::Touch*>&) {}
+bool PlayArea::P5_touchesBegan(const Touches&) { return false; }
 
 ww::Node* PlayArea::P5_wishButton(int) { return nullptr; }
 

@@ -36,40 +36,40 @@ const char* const kPhotoSadTable[9] = {"idle_sad", kSadLeft, "idle_sad_EB", kSad
 void PlayArea::sadExpression() {
     unschedule(&PlayArea::charAnimPlayingView);
     ww::log("Sad Expression");
-    if (playingPuppy) queueSadLook(playingPuppy, kSadTable);
+    if (toys.playingPuppy) queueSadLook(toys.playingPuppy, kSadTable);
 }
 
 void PlayArea::P5_sadExpression() {
     ww::log("Sad Expression");
     unschedule(&PlayArea::p5_idelRandom);
-    if (eatingPuppy) queueSadLook(eatingPuppy, kSadTable);
+    if (food.eatingPuppy) queueSadLook(food.eatingPuppy, kSadTable);
 }
 
 void PlayArea::P3_sadExpression() {
-    photoPuppySad = true;
+    photo.photoPuppySad = true;
     // Ends the random-animation chain until the next touch brings it back.
-    if (photoPuppy) photoPuppy->stopAllActions();
+    if (photo.photoPuppy) photo.photoPuppy->stopAllActions();
     unschedule(&PlayArea::RandomAnimation);
-    if (photoPuppy) queueSadLook(photoPuppy, kPhotoSadTable);
+    if (photo.photoPuppy) queueSadLook(photo.photoPuppy, kPhotoSadTable);
 }
 
 void PlayArea::charHappyExp() {
     static const char* const kHappy[5] = {"idle_happy", "idle_happy_EB", "idle_happy_looking_left_side_EB",
                                           "idle_happy_looking_up_side_EB", "idle_happy_looking_down_side_EB"};
     ww::log("Happy Expression ");
-    if (!playingPuppy) return;
-    playingPuppy->addAnimation(0, kHappy[ww::random::next() % 5u], false, 0);
-    playingPuppy->addAnimation(0, "idle", true, 0);
+    if (!toys.playingPuppy) return;
+    toys.playingPuppy->addAnimation(0, kHappy[ww::random::next() % 5u], false, 0);
+    toys.playingPuppy->addAnimation(0, "idle", true, 0);
 }
 
 void PlayArea::RandomAnimation() {
-    if (!photoPuppy) return;
-    photoPuppy->stopAllActions();
+    if (!photo.photoPuppy) return;
+    photo.photoPuppy->stopAllActions();
     if (ww::random::next() % 5u <= 2)
         scheduleOnce(&PlayArea::Idel_Animation, 0.1f);
     else
         scheduleOnce(&PlayArea::Action_Animation, 0.1f);
-    photoPuppy->runAction(
+    photo.photoPuppy->runAction(
         ww::Sequence::create({ww::DelayTime::create(3.0f), ww::CallFunc::create([this] { RandomAnimation(); })}));
 }
 
@@ -79,11 +79,11 @@ void PlayArea::Action_Animation() {
         const char* loop;
     };
     static constexpr Step kSteps[3] = {{"action_1_EB", "idle"}, {"action_2_EB", "idle_EB"}, {"action_3_EB", "idle"}};
-    if (!photoPuppy || photoActionStep < 1 || photoActionStep > 3) return;
-    const Step& s = kSteps[photoActionStep - 1];
-    photoPuppy->addAnimation(0, s.once, false, 0);
-    photoPuppy->addAnimation(0, s.loop, true, 0);
-    photoActionStep = photoActionStep % 3 + 1;
+    if (!photo.photoPuppy || photo.photoActionStep < 1 || photo.photoActionStep > 3) return;
+    const Step& s = kSteps[photo.photoActionStep - 1];
+    photo.photoPuppy->addAnimation(0, s.once, false, 0);
+    photo.photoPuppy->addAnimation(0, s.loop, true, 0);
+    photo.photoActionStep = photo.photoActionStep % 3 + 1;
 }
 
 void PlayArea::Idel_Animation() {
@@ -110,21 +110,21 @@ void PlayArea::Idel_Animation() {
         {"idle_sad_looking_up_side_EB ", "idle_EB"},
         {"idle_sad_looking_down_side_EB ", "idle"},
     };
-    if (!photoPuppy || photoIdleStep < 4 || photoIdleStep > 19) return;
-    const Step& s = kSteps[photoIdleStep - 4];
-    if (s.once) photoPuppy->addAnimation(0, s.once, false, 0);
-    photoPuppy->addAnimation(0, s.loop, true, 0);
-    photoIdleStep = photoIdleStep == 19 ? 4 : photoIdleStep + 1;
+    if (!photo.photoPuppy || photo.photoIdleStep < 4 || photo.photoIdleStep > 19) return;
+    const Step& s = kSteps[photo.photoIdleStep - 4];
+    if (s.once) photo.photoPuppy->addAnimation(0, s.once, false, 0);
+    photo.photoPuppy->addAnimation(0, s.loop, true, 0);
+    photo.photoIdleStep = photo.photoIdleStep == 19 ? 4 : photo.photoIdleStep + 1;
 }
 
 void PlayArea::idelRandom() {
-    if (idleGate) return;
-    const int n = bathIdleCounter;
-    bathIdleCounter = n + 1;
+    if (bath.idleGate) return;
+    const int n = bath.bathIdleCounter;
+    bath.bathIdleCounter = n + 1;
     if (characterDog) {
         if (n == 2 || n == 9) characterDog->setAnimation(0, "idle_EB", true);
-        if (bathIdleCounter == 6) characterDog->addAnimation(0, "idle", true, 0);
-        if (bathIdleCounter == 15) {
+        if (bath.bathIdleCounter == 6) characterDog->addAnimation(0, "idle", true, 0);
+        if (bath.bathIdleCounter == 15) {
             static const char* const kLongIdle[21] = {
                 "idle", "idle", "idle_happy_looking_right_side_EB", "idle_normal", "idle_happy_looking_left_side_EB",
                 "idle", "idle_normal", "idle_happy_looking_right_side_EB", "idle_normal",
@@ -138,7 +138,7 @@ void PlayArea::idelRandom() {
             characterDog->addAnimation(0, "idle", true, 0);
         }
     }
-    if (bathIdleCounter == 40) bathIdleCounter = 0;
+    if (bath.bathIdleCounter == 40) bath.bathIdleCounter = 0;
 }
 
 void PlayArea::idelhappy() {

@@ -37,6 +37,10 @@ void PlayArea::playIntroVoice(int phase) {
     introVoiceId = ww::audio::playEffect(kIntroVoice[phase - 1]);
 }
 
+void PlayArea::showPhaseRoot(int n) {
+    if (ww::Layer* root = this->*phase(n).root) root->setScale(POSXY());
+}
+
 void PlayArea::callPhase() {
     const float posXY = POSXY();
     unscheduleUpdate();
@@ -47,38 +51,28 @@ void PlayArea::callPhase() {
     if (Setting) Setting->ShowSettingPanel();
     setThinkPopupPosition();
 
-    if (whichPhase >= 1 && whichPhase <= 5) sidePanelButtons[whichPhase]->setScale(posXY * 1.2f);
+    const bool known = whichPhase >= 1 && whichPhase <= 5;
+    if (known) sidePanelButtons[whichPhase]->setScale(posXY * 1.2f);
     ww::log("Phase No : %d", whichPhase);
 
     ww::audio::stopAllEffects();
     for (int i = 1; i <= 5; ++i) sidePanelButtons[i]->stopAllActions();
 
-    for (ww::Layer* root : {dressupLayer, bathLayer, photographLayer, playingLayer, eatingLayer})
-        if (root) root->setScale(0);
+    for (const PhaseHooks& p : kPhases)
+        if (ww::Layer* root = this->*p.root) root->setScale(0);
 
     thinkPopup->setScale(0);
     thinkPopup->setOpacity(255);
     showPopup();
 
-    for (ww::Sprite* water : {waterBack, waterFront}) {
-        if (!water) continue;
-        water->stopAllActions();
-        water->setScale(0);
-    }
-
+    for (const PhaseHooks& p : kPhases) (this->*p.leave)();
     isAppreciationPlaying = false;
     demoClass::setMultiTouchOn(false);
 
-    if (wornHat) wornHat->setVisible(false);
-    if (wornGlasses) wornGlasses->setVisible(false);
-
-    switch (whichPhase) {
-        case 1: P1_callPhase(); break;
-        case 2: P2_callPhase(); break;
-        case 3: P3_callPhase(); break;
-        case 4: P4_callPhase(); break;
-        case 5: P5_callPhase(); break;
-        default: break;
+    if (known) {
+        // The highlight follows the phase shown, however it was reached.
+        highlightPhaseButton(whichPhase);
+        (this->*phase(whichPhase).enter)();
     }
 
     if (showLoadingNext) {
@@ -89,13 +83,15 @@ void PlayArea::callPhase() {
     }
 }
 
-void PlayArea::revealPhase() {
-    switch (whichPhase) {
-        case 1: P1_revealPhase(); break;
-        case 4: P4_revealPhase(); break;
-        case 5: P5_CallScrollView(); break;
-        default: break;  // the bath and the studio are ready as they are
+void PlayArea::highlightPhaseButton(int current) {
+    for (int i = 1; i <= 5; ++i) {
+        sidePanelButtons[i]->setOpacity(i == current ? 255 : 150);
+        sidePanelButtons[i]->setTexture(sidePanelFile(i, i == current));
     }
+}
+
+void PlayArea::revealPhase() {
+    if (whichPhase >= 1 && whichPhase <= 5) (this->*phase(whichPhase).reveal)();
 }
 
 void PlayArea::wideRelayout() {
@@ -105,7 +101,7 @@ void PlayArea::wideRelayout() {
         Setting->setPosition(settingPanelHome);
         Setting->setScale(settingPanelHomeScale.x, settingPanelHomeScale.y);
     }
-    setScale(posX * 0.8f, posY * 1.05f);
+    setLayoutScale(posX * 0.8f, posY * 1.05f);
     if (progressFrame) progressFrame->setScale(posXY);
     for (int d = 0; d <= 5; ++d) {
         ww::Sprite* s = sidePanelButtons[d];
@@ -127,7 +123,7 @@ void PlayArea::wideRelayoutForBath() {
         Setting->setPosition(Setting->getPosition() + ww::Vec2(5 + 120, 18));
         Setting->setScale(0.77f, 1.0f);
     }
-    setScale(wideScreenScaleX, wideScreenScaleY);
+    setLayoutScale(wideScreenScaleX, wideScreenScaleY);
     if (progressFrame) progressFrame->setScale(posX * 0.8f, posY * 1.05f);
     for (int d = 1; d <= 5; ++d) {
         ww::Sprite* s = sidePanelButtons[d];
@@ -179,9 +175,10 @@ void PlayArea::Loading_Action() {
     } else {
         loadingPuppy->setPosition(280, 150);
         loadingPuppy->setScale(0.5f, 0.5f);
-        if (whichPhase == 2) {
-            loadingPuppy->setScale(0.4f, 0.5f);
-            loadingClose->setScale(0.8f, 1.0f);
+        if (whichPhase >= 1 && whichPhase <= 5) {
+            const PhaseHooks& p = phase(whichPhase);
+            loadingPuppy->setScale(p.curtainPictureScaleXWide, 0.5f);
+            loadingClose->setScale(p.curtainCloseScaleXWide, 1.0f);
         }
     }
     loadingBackground->addChild(loadingPuppy, 50);
@@ -189,7 +186,7 @@ void PlayArea::Loading_Action() {
 
 void PlayArea::closeLoading() {
     if (Setting) Setting->ShowSettingPanel();
-    if (whichPhase == 1) demoClass::setMultiTouchOn(true);
+    if (whichPhase >= 1 && whichPhase <= 5) (this->*phase(whichPhase).curtainClosed)();
     revealPhase();
     if (Setting) Setting->ShowSettingPanel();
     thinkPopup->setVisible(true);

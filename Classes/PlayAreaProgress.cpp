@@ -56,21 +56,26 @@ void PlayArea::fillProgress() {
     if (!progressBar) return;
     // A fill that comes while another change runs starts from the value reached so far.
     progressBar->stopAllActions();
-    const float v = progressBar->getPercentage();
-    if (v >= 100) return;
+    if (progressValue() >= 100) return;
     if (!isWishFill) {
-        progressBar->runAction(ww::ProgressFromTo::create(kFillTime, v, v + kFillStep));
+        changeProgress(kFillStep, kFillTime);
     } else {
         isWishFill = false;
-        progressBar->runAction(ww::ProgressFromTo::create(kWishFillTime, v, v + kWishFillStep));
+        changeProgress(kWishFillStep, kWishFillTime);
     }
 }
 
 void PlayArea::reduceProgress() {
     if (!progressBar) return;
     progressBar->stopAllActions();
-    const float v = progressBar->getPercentage();
-    if (v > 0) progressBar->runAction(ww::ProgressFromTo::create(kDrainTime, v, v - kDrainStep));
+    if (progressValue() > 0) changeProgress(-kDrainStep, kDrainTime);
+}
+
+void PlayArea::changeProgress(float amount, float seconds) {
+    if (!progressBar) return;
+    progressBar->stopAllActions();
+    const float v = progressValue();
+    progressBar->runAction(ww::ProgressFromTo::create(seconds, v, v + amount));
 }
 
 void PlayArea::checkIsProgressFull() {

@@ -35,22 +35,12 @@ void PlayArea::selectPhaseButton(int phase) {
     scheduleOnce(&PlayArea::callPhase, 0.5f);
 }
 
-void PlayArea::onTouchesBegan(const std::vector<ww::Touch*>& ts) {
+void PlayArea::onTouchesBegan(const Touches& ts) {
     setTouchPoint(ts);
 
-    unschedule(&PlayArea::sadExpression);
-    unschedule(&PlayArea::P5_sadExpression);
-    unschedule(&PlayArea::P2_sadExpression);
-    unschedule(&PlayArea::P3_sadExpression);
-    if (photoPuppySad) {
-        photoPuppySad = false;
-        RandomAnimation();
-    }
-
-    unschedule(&PlayArea::p5_idelRandom);
-    schedule(&PlayArea::p5_idelRandom, 0.2f);
-    unschedule(&PlayArea::idelRandom);
-    schedule(&PlayArea::idelRandom, 1.0f);
+    for (const PhaseHooks& p : kPhases)
+        if (p.sadExpression != &PlayArea::noStep) unschedule(p.sadExpression);
+    for (const PhaseHooks& p : kPhases) (this->*p.wake)();
 
     // No draining while a finger is down.
     unschedule(&PlayArea::reduceProgress);
@@ -67,47 +57,47 @@ void PlayArea::onTouchesBegan(const std::vector<ww::Touch*>& ts) {
     }
 
     // Dispatch by the root layer shown, not by whichPhase: until the switch, touches reach the old phase.
-    if (isPhaseShown(dressupLayer) && P1_touchesBegan(ts)) return;
-    if (isPhaseShown(playingLayer)) P4_touchesBegan(ts);
-    if (isPhaseShown(eatingLayer)) P5_touchesBegan(ts);
-    if (isPhaseShown(photographLayer)) P3_touchesBegan(ts);
-    if (isPhaseShown(bathLayer)) P2_touchesBegan(ts);
+    for (int n : kTouchOrder)
+        if (isPhaseShown(this->*phase(n).root) && (this->*phase(n).touchesBegan)(ts)) return;
 }
 
-void PlayArea::onTouchesMoved(const std::vector<ww::Touch*>& ts) {
+void PlayArea::onTouchesMoved(const Touches& ts) {
     setTouchPoint(ts);
-    if (isPhaseShown(dressupLayer)) P1_touchesMoved(ts);
-    if (isPhaseShown(playingLayer)) P4_touchesMoved(ts);
-    if (isPhaseShown(bathLayer)) P2_touchesMoved(ts);
+    for (int n : kTouchOrder)
+        if (isPhaseShown(this->*phase(n).root)) (this->*phase(n).touchesMoved)(ts);
 }
 
-void PlayArea::onTouchesEnded(const std::vector<ww::Touch*>& ts) {
+void PlayArea::onTouchesEnded(const Touches& ts) { endTouches(ts, &PhaseHooks::touchesEnded); }
+
+// A lost touch (focus change, a call) ends like a lifted one, so the timers it stopped restart;
+// the phase hears that it was lost.
+void PlayArea::onTouchesCancelled(const Touches& ts) { endTouches(ts, &PhaseHooks::touchesCancelled); }
+
+void PlayArea::endTouches(const Touches& ts, TouchHook PhaseHooks::*phaseStep) {
     setTouchPoint(ts);
     ww::log("[%d]->setPosition(ccp(%0.2f*POSX,%0.2f*POSY));", touchLogCounter++, touchPoint.x, touchPoint.y);
 
     // The puppies turn sad 25 s after the last finger lifted.
-    for (auto sel : {&PlayArea::sadExpression, &PlayArea::P5_sadExpression, &PlayArea::P2_sadExpression,
-                     &PlayArea::P3_sadExpression}) {
-        unschedule(sel);
-        schedule(sel, kSadAfter);
+    for (const PhaseHooks& p : kPhases) {
+        if (p.sadExpression == &PlayArea::noStep) continue;
+        unschedule(p.sadExpression);
+        schedule(p.sadExpression, kSadAfter);
     }
 
-    if (isPhaseShown(dressupLayer)) P1_touchesEnded(ts);
-    if (isPhaseShown(playingLayer)) P4_touchesEnded(ts);
-    if (isPhaseShown(bathLayer)) P2_touchesEnded(ts);
+    for (int n : kTouchOrder)
+        if (isPhaseShown(this->*phase(n).root)) (this->*(phase(n).*phaseStep))(ts);
 
     unschedule(&PlayArea::reduceProgress);
     schedule(&PlayArea::reduceProgress, kDrainAfterTouch);
 }
 
-// A lost touch (focus change, scene switch) ends like a lifted one, so the timers it stopped restart.
-void PlayArea::onTouchesCancelled(const std::vector<ww::Touch*>& ts) { onTouchesEnded(ts); }
+void PlayArea::update(float dt) {
+    for (const PhaseHooks& p : kPhases) (this->*p.update)(dt);
+}
 
 void PlayArea::onBackKey() {
-    if (isPopupOpen) {
-        P3_closePreview(false);
-        return;
-    }
+    for (const PhaseHooks& p : kPhases)
+        if ((this->*p.backKey)()) return;
     setKeypadEnabled(false);
     ww::audio::stopAllEffects();
     ww::Director::get().replaceScene(ww::TransitionRoundFade::create(3.0f, CharacterSelection::scene()));
@@ -115,10 +105,10 @@ void PlayArea::onBackKey() {
 
 void PlayArea::MenuAction(ww::MenuItem* item) {
     if (!item) return;
-    switch (item->getTag()) {
-        case 29: closeLoading(); break;
-        case 15:
-        case 20: P3_MenuAction(item); break;
-        default: break;
+    if (item->getTag() == 29) {
+        closeLoading();
+        return;
     }
+    for (const PhaseHooks& p : kPhases)
+        if ((this->*p.menuAction)(item)) return;
 }

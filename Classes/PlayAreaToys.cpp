@@ -9,22 +9,22 @@ void PlayArea::createPlayingView() {
     addChild(playingLayer, 0);
 }
 
-void PlayArea::P4_callPhase() {
+void PlayArea::P4_enterPhase() {
     playIntroVoice(4);
-    if (playingLayer) playingLayer->setScale(POSXY());
+    showPhaseRoot(4);
 }
 
 void PlayArea::P4_revealPhase() {}
 
 void PlayArea::charAnimPlayingView() {}
 
-void PlayArea::update(float) {}
+void PlayArea::P4_update(float) {}
 
-void PlayArea::P4_touchesBegan(const std::vector<ww::Touch*>&) {}
+bool PlayArea::P4_touchesBegan(const Touches&) { return false; }
 
-void PlayArea::P4_touchesMoved(const std::vector<ww::Touch*>&) {}
+void PlayArea::P4_touchesMoved(const Touches&) {}
 
-void PlayArea::P4_touchesEnded(const std::vector<ww::Touch*>&) {}
+void PlayArea::P4_touchesEnded(const Touches&) {}
 
 ww::Node* PlayArea::P4_wishButton(int) { return nullptr; }
 

@@ -5,6 +5,7 @@
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
 #include "Classes/PlayArea.h"
+#include "Classes/Wishes.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kNoWish = 100;
 constexpr int kWishPictureTag = 3;
 // The bubble accepts a tap only at full opacity; a tap leaves it at this value.
 constexpr uint8_t kTappedOpacity = 240;
@@ -30,30 +30,11 @@ ww::Action* buttonPulse(float up, float down) {
         ww::Sequence::create({ww::ScaleTo::create(0.3f, p * up), ww::ScaleTo::create(0.3f, p * down)}));
 }
 
-// Wardrobe category of a dress-up wish: 1 dress, 2 glasses, 3 belt, 4 hat, 5 shoes.
-int wardrobeCategoryOf(int wish) {
-    if (wish <= 10) return 1;
-    if (wish <= 20) return 3;
-    if (wish <= 30) return 5;
-    if (wish <= 40) return 2;
-    return 4;
-}
-
-// The phase whose action fulfils the wish, 0 for none.
-int phaseOfWish(int wish) {
-    if (wish >= 1 && wish <= 50) return 1;
-    if (wish == 51) return 2;
-    if (wish == 52 || (wish >= 76 && wish <= 80)) return 3;
-    if (wish >= 53 && wish <= 63) return 4;
-    if (wish >= 64 && wish <= 75) return 5;
-    return 0;
-}
-
 }  // namespace
 
-bool PlayArea::wishBelongsToPhase(int wish, int phase) { return phase != 0 && phaseOfWish(wish) == phase; }
+bool PlayArea::wishBelongsToPhase(int wish, int phase) { return phase != 0 && wishes::phaseOf(wish) == phase; }
 
-int PlayArea::generateThinkPopupNo() { return int(ww::random::next() % 80u) + 1; }
+int PlayArea::generateThinkPopupNo() { return int(ww::random::next() % unsigned(wishes::kLast)) + wishes::kFirst; }
 
 void PlayArea::setThinkPopupPosition() {
     static constexpr ww::Vec2 kPosition[5][2] = {
@@ -73,18 +54,12 @@ void PlayArea::setThinkPopup() {
     thinkPopup->setOpacity(0);
     thinkPopup->stopAllActions();
 
-    P1_stopItemActions();
-    P4_stopItemActions();
-    P5_stopItemActions();
-    P3_stopItemActions();
+    for (const PhaseHooks& p : kPhases) (this->*p.wishWithdrawn)();
 
     // Never wish for what the puppy already wears or the curtain already chosen.
     auto alreadyChosen = [this](int a) {
-        const int chosen[6] = {wornDressNo, wornBeltNo, wornShoesNo, wornGlassesNo, wornHatNo, wishCurtain};
-        const int base[6] = {0, 10, 20, 30, 40, 75};
-        for (int i = 0; i < 6; ++i)
-            if (chosen[i] != 0 && a == base[i] + chosen[i]) return true;
-        return false;
+        const int owner = wishes::phaseOf(a);
+        return owner != 0 && (this->*phase(owner).wishTaken)(a);
     };
     int a = generateThinkPopupNo();
     while (alreadyChosen(a)) a = generateThinkPopupNo();
@@ -110,33 +85,10 @@ void PlayArea::setThinkPopup() {
 }
 
 void PlayArea::pulseWishButton() {
-    struct Pulse {
-        int first, last;
-        float up, down;
-    };
-    static constexpr Pulse kPulse[] = {
-        {1, 10, 0.3f, 0.25f},   {11, 20, 0.55f, 0.5f}, {21, 30, 0.9f, 0.8f},   {31, 40, 0.8f, 0.7f},
-        {41, 50, 0.7f, 0.6f},   {76, 80, 1.1f, 1.0f},  {53, 63, 0.75f, 0.65f}, {64, 75, 0.85f, 0.75f},
-    };
-    const int wish = thinkPopupNo;
-    ww::Node* button = nullptr;
-    switch (whichPhase) {
-        case 1:
-            ww::log("dress_up view");
-            button = P1_wishButton(wish);
-            break;
-        case 3: button = P3_wishButton(wish); break;
-        case 4: button = P4_wishButton(wish); break;
-        case 5: button = P5_wishButton(wish); break;
-        default: break;
-    }
-    if (!button) return;
-    for (const Pulse& p : kPulse) {
-        if (wish >= p.first && wish <= p.last) {
-            button->runAction(buttonPulse(p.up, p.down));
-            return;
-        }
-    }
+    const wishes::Group* g = wishes::groupOf(thinkPopupNo);
+    if (!g || whichPhase < 1 || whichPhase > 5) return;
+    ww::Node* button = (this->*phase(whichPhase).wishButton)(thinkPopupNo);
+    if (button && g->hasButton) button->runAction(buttonPulse(g->pulseUp, g->pulseDown));
 }
 
 void PlayArea::showPopup() {
@@ -153,12 +105,12 @@ void PlayArea::showPopup() {
 
 void PlayArea::reSetPopup() {
     thinkPopup->setOpacity(255);
-    const int owner = phaseOfWish(thinkPopupNo);
+    // Wishes of the first three phases are judged first; a toy or food wish for another phase,
+    // drawn just now among them, is replaced once more at once.
+    const int owner = wishes::phaseOf(thinkPopupNo);
     if (owner >= 1 && owner <= 3 && owner != whichPhase) setThinkPopup();
-    // A toy or food wish drawn just now for another phase is replaced once more at once.
-    const bool toyElsewhere = thinkPopupNo >= 53 && thinkPopupNo <= 63 && whichPhase != 4;
-    const bool foodElsewhere = thinkPopupNo >= 64 && thinkPopupNo <= 75 && whichPhase != 5;
-    if (toyElsewhere || foodElsewhere) {
+    const int now = wishes::phaseOf(thinkPopupNo);
+    if (now >= 4 && now != whichPhase) {
         setThinkPopup();
     } else {
         unschedule(&PlayArea::reSetPopup);
@@ -177,14 +129,9 @@ bool PlayArea::tapThinkPopup() {
     thinkPopup->setOpacity(kTappedOpacity);
 
     const int wish = thinkPopupNo;
-    if (wish >= 1 && wish <= 50) {
-        ww::log("dress_up view");
-        whichPhase = 1;
-        P1_setScrollViewTouchOFF();
-        wardrobeCategory = wardrobeCategoryOf(wish);
-        P1_CallScrollViews();
-    } else if (int phase = phaseOfWish(wish)) {
-        whichPhase = phase;
+    if (const int owner = wishes::phaseOf(wish)) {
+        whichPhase = owner;
+        (this->*phase(owner).wishTapped)(wish);
     }
 
     // No curtain for a switch asked for by the bubble.
@@ -216,5 +163,5 @@ void PlayArea::fulfilWish() {
     thinkPopup->removeChildByTag(kWishPictureTag);
     thinkPopup->stopAllActions();
     thinkPopup->setScale(0);
-    thinkPopupNo = kNoWish;
+    thinkPopupNo = wishes::kNone;
 }

@@ -38,14 +38,14 @@ public:
     bool P1_touchesBegan(const std::vector<ww::Touch*>&) override { steps.push_back("1b"); return dressUpTakesTouch; }
     void P1_touchesMoved(const std::vector<ww::Touch*>&) override { steps.push_back("1m"); }
     void P1_touchesEnded(const std::vector<ww::Touch*>&) override { steps.push_back("1e"); }
-    void P2_touchesBegan(const std::vector<ww::Touch*>&) override { steps.push_back("2b"); }
+    bool P2_touchesBegan(const std::vector<ww::Touch*>&) override { steps.push_back("2b"); return false; }
     void P2_touchesMoved(const std::vector<ww::Touch*>&) override { steps.push_back("2m"); }
     void P2_touchesEnded(const std::vector<ww::Touch*>&) override { steps.push_back("2e"); }
-    void P3_touchesBegan(const std::vector<ww::Touch*>&) override { steps.push_back("3b"); }
-    void P4_touchesBegan(const std::vector<ww::Touch*>&) override { steps.push_back("4b"); }
+    bool P3_touchesBegan(const std::vector<ww::Touch*>&) override { steps.push_back("3b"); return false; }
+    bool P4_touchesBegan(const std::vector<ww::Touch*>&) override { steps.push_back("4b"); return false; }
     void P4_touchesMoved(const std::vector<ww::Touch*>&) override { steps.push_back("4m"); }
     void P4_touchesEnded(const std::vector<ww::Touch*>&) override { steps.push_back("4e"); }
-    void P5_touchesBegan(const std::vector<ww::Touch*>&) override { steps.push_back("5b"); }
+    bool P5_touchesBegan(const std::vector<ww::Touch*>&) override { steps.push_back("5b"); return false; }
 };
 
 struct PlayAreaTest : ::testing::Test {

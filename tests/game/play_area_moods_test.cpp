@@ -94,17 +94,17 @@ TEST_F(MoodsTest, SadAndHappyLooksByTheirDrawEachFollowedByTheRestingLoop) {
                                   "idle_happy_looking_up_side_EB", "idle_happy_looking_down_side_EB"};
     struct Case {
         const char* what;
-        ww::SkeletonAnimation* PlayArea::*member;
+        ww::SkeletonAnimation*& (*member)(PlayArea*);
         // A plain function, not a member pointer: GCC's vptr check misreads calls through those.
         void (*op)(PlayArea*);
         const char* const* table;
         unsigned n;
     };
-    for (Case c : {Case{"playing", &PlayArea::playingPuppy, [](PlayArea* a) { a->sadExpression(); }, playingSad, 9},
-                   Case{"eating", &PlayArea::eatingPuppy, [](PlayArea* a) { a->P5_sadExpression(); }, playingSad, 9},
-                   Case{"photo", &PlayArea::photoPuppy, [](PlayArea* a) { a->P3_sadExpression(); }, photoSad, 9},
-                   Case{"happy", &PlayArea::playingPuppy, [](PlayArea* a) { a->charHappyExp(); }, happy, 5}}) {
-        area->*c.member = puppy;
+    for (Case c : {Case{"playing", [](PlayArea* a) -> ww::SkeletonAnimation*& { return a->toys.playingPuppy; }, [](PlayArea* a) { a->sadExpression(); }, playingSad, 9},
+                   Case{"eating", [](PlayArea* a) -> ww::SkeletonAnimation*& { return a->food.eatingPuppy; }, [](PlayArea* a) { a->P5_sadExpression(); }, playingSad, 9},
+                   Case{"photo", [](PlayArea* a) -> ww::SkeletonAnimation*& { return a->photo.photoPuppy; }, [](PlayArea* a) { a->P3_sadExpression(); }, photoSad, 9},
+                   Case{"happy", [](PlayArea* a) -> ww::SkeletonAnimation*& { return a->toys.playingPuppy; }, [](PlayArea* a) { a->charHappyExp(); }, happy, 5}}) {
+        c.member(area) = puppy;
         for (unsigned r = 0; r < c.n; ++r) {
             puppy->setAnimation(0, "idle_EB", true);
             seedFor(r, c.n);
@@ -117,13 +117,13 @@ TEST_F(MoodsTest, SadAndHappyLooksByTheirDrawEachFollowedByTheRestingLoop) {
             }
             EXPECT_EQ(playOut(), (std::vector<std::string>{c.table[r], "idle"})) << c.what << " r=" << r;
         }
-        area->*c.member = nullptr;
+        c.member(area) = nullptr;
     }
-    EXPECT_TRUE(area->photoPuppySad);
+    EXPECT_TRUE(area->photo.photoPuppySad);
 }
 
 TEST_F(MoodsTest, StudioPuppyStepsThroughItsIdleAndActionTablesAndWrapsAround) {
-    area->photoPuppy = puppy;
+    area->photo.photoPuppy = puppy;
     struct Step {
         const char* once;  // null: only the loop
         const char* loop;
@@ -146,7 +146,7 @@ TEST_F(MoodsTest, StudioPuppyStepsThroughItsIdleAndActionTablesAndWrapsAround) {
         {"idle_sad_looking_up_side_EB ", "idle_EB"},
         {"idle_sad_looking_down_side_EB ", "idle"},
     };
-    area->photoIdleStep = 4;
+    area->photo.photoIdleStep = 4;
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 16; ++i) {
             puppy->clearTrack(0);
@@ -154,11 +154,11 @@ TEST_F(MoodsTest, StudioPuppyStepsThroughItsIdleAndActionTablesAndWrapsAround) {
             std::vector<std::string> want{idle[i].loop};
             if (idle[i].once) want.insert(want.begin(), idle[i].once);
             EXPECT_EQ(playOut(), want) << "step " << i + 4;
-            EXPECT_EQ(area->photoIdleStep, i == 15 ? 4 : i + 5);
+            EXPECT_EQ(area->photo.photoIdleStep, i == 15 ? 4 : i + 5);
         }
     }
     const Step action[3] = {{"action_1_EB", "idle"}, {"action_2_EB", "idle_EB"}, {"action_3_EB", "idle"}};
-    area->photoActionStep = 1;
+    area->photo.photoActionStep = 1;
     for (int i = 0; i < 6; ++i) {
         puppy->clearTrack(0);
         area->Action_Animation();
@@ -167,12 +167,12 @@ TEST_F(MoodsTest, StudioPuppyStepsThroughItsIdleAndActionTablesAndWrapsAround) {
 
     // Outside their ranges both do nothing.
     puppy->clearTrack(0);
-    area->photoIdleStep = 20;
-    area->photoActionStep = 0;
+    area->photo.photoIdleStep = 20;
+    area->photo.photoActionStep = 0;
     area->Idel_Animation();
     area->Action_Animation();
     EXPECT_EQ(playing(), "");
-    EXPECT_EQ(area->photoIdleStep, 20);
+    EXPECT_EQ(area->photo.photoIdleStep, 20);
 }
 
 TEST_F(MoodsTest, BathPuppyIdleScheduleOverA40TickCycle) {
@@ -198,10 +198,10 @@ TEST_F(MoodsTest, BathPuppyIdleScheduleOverA40TickCycle) {
             EXPECT_EQ(playOut(), want);
         }
     }
-    EXPECT_EQ(area->bathIdleCounter, 0);
+    EXPECT_EQ(area->bath.bathIdleCounter, 0);
 
     // The gate holds the schedule where it is.
-    area->idleGate = true;
+    area->bath.idleGate = true;
     area->idelRandom();
-    EXPECT_EQ(area->bathIdleCounter, 0);
+    EXPECT_EQ(area->bath.bathIdleCounter, 0);
 }

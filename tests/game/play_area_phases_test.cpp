@@ -234,7 +234,7 @@ TEST_F(PlayAreaTest, WideClassMovesTheSidePanel120RightAndDrawsTheLayerAt0Point8
 TEST_F(PlayAreaTest, BathWaterWobblesWhileTheBathIsShownAndVanishesOnLeaving) {
     open(2);
     ASSERT_TRUE(closeCurtain());
-    for (ww::Sprite** water : {&area->waterBack, &area->waterFront}) {
+    for (ww::Sprite** water : {&area->bath.waterBack, &area->bath.waterFront}) {
         *water = ww::Sprite::create();
         area->bathLayer->addChild(*water);
     }
@@ -247,7 +247,7 @@ TEST_F(PlayAreaTest, BathWaterWobblesWhileTheBathIsShownAndVanishesOnLeaving) {
     for (Case c : {Case{0.5, 1, 1.01f}, Case{1.0, 1.01f, 1.01f}, Case{1.5, 1.01f, 1}, Case{2.0, 1, 1}, Case{2.5, 1, 1.01f}}) {
         h->advance(c.at - t);
         t = c.at;
-        for (ww::Sprite* water : {area->waterBack, area->waterFront}) {
+        for (ww::Sprite* water : {area->bath.waterBack, area->bath.waterFront}) {
             EXPECT_NEAR(water->getScaleX(), c.x, 1e-3) << c.at;
             EXPECT_NEAR(water->getScaleY(), c.y, 1e-3) << c.at;
         }
@@ -256,7 +256,7 @@ TEST_F(PlayAreaTest, BathWaterWobblesWhileTheBathIsShownAndVanishesOnLeaving) {
     whichPhase = 1;
     area->callPhase();
     h->advance(0.5);
-    for (ww::Sprite* water : {area->waterBack, area->waterFront}) {
+    for (ww::Sprite* water : {area->bath.waterBack, area->bath.waterFront}) {
         EXPECT_EQ(water->getScaleX(), 0);
         EXPECT_EQ(water->numberOfRunningActions(), 0u);
     }

@@ -162,9 +162,9 @@ TEST_F(PlayAreaTest, BackKeyIsInertFor2sThenLeavesForThePuppySelectionWithA3sRou
 TEST_F(PlayAreaTest, BackKeyClosesAnOpenPhotoPreviewInstead) {
     open();
     h->advance(2.1);
-    area->isPopupOpen = true;
+    area->photo.isPopupOpen = true;
     h->back();
     h->step(2);
     EXPECT_EQ(transition(), nullptr);
-    EXPECT_FALSE(area->isPopupOpen);
+    EXPECT_FALSE(area->photo.isPopupOpen);
 }

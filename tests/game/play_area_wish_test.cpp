@@ -32,18 +32,18 @@ TEST_F(PlayAreaTest, DrawSkipsWornClothesAndTheChosenCurtainButNothingElse) {
     EXPECT_EQ(seen.size(), 80u) << "with nothing chosen every wish 1..80 comes up";
 
     struct Case {
-        int PlayArea::*member;
+        int& (*member)(PlayArea*);
         int value;
         int excluded;
     };
-    for (Case c : {Case{&PlayArea::wornDressNo, 4, 4}, Case{&PlayArea::wornBeltNo, 2, 12},
-                   Case{&PlayArea::wornShoesNo, 10, 30}, Case{&PlayArea::wornGlassesNo, 7, 37},
-                   Case{&PlayArea::wornHatNo, 1, 41}, Case{&PlayArea::wishCurtain, 1, 76}}) {
-        area->*c.member = c.value;
+    for (Case c : {Case{[](PlayArea* a) -> int& { return a->dress.wornDressNo; }, 4, 4}, Case{[](PlayArea* a) -> int& { return a->dress.wornBeltNo; }, 2, 12},
+                   Case{[](PlayArea* a) -> int& { return a->dress.wornShoesNo; }, 10, 30}, Case{[](PlayArea* a) -> int& { return a->dress.wornGlassesNo; }, 7, 37},
+                   Case{[](PlayArea* a) -> int& { return a->dress.wornHatNo; }, 1, 41}, Case{[](PlayArea* a) -> int& { return a->photo.wishCurtain; }, 1, 76}}) {
+        c.member(area) = c.value;
         seen = drawMany(area, 3000);
         EXPECT_EQ(seen.count(c.excluded), 0u) << "wish " << c.excluded << " drawn although chosen";
         EXPECT_EQ(seen.size(), 79u) << "only wish " << c.excluded << " is excluded";
-        area->*c.member = 0;
+        c.member(area) = 0;
     }
 }
 

@@ -1,0 +1,136 @@
+// The phase table: everything the frame asks of each phase, in one place. The frame loops over
+// these rows and never names a phase itself.
+#include "Classes/PlayArea.h"
+
+using P = PlayArea;
+
+const PlayArea::PhaseHooks PlayArea::kPhases[5] = {
+    {
+        // 1 dress-up
+        .root = &P::dressupLayer,
+        .build = &P::createDressupView,
+        .enter = &P::P1_enterPhase,
+        .leave = &P::P1_leavePhase,
+        .reveal = &P::P1_revealPhase,
+        .curtainClosed = &P::P1_curtainClosed,
+        .touchesBegan = &P::P1_touchesBegan,
+        .touchesMoved = &P::P1_touchesMoved,
+        .touchesEnded = &P::P1_touchesEnded,
+        .touchesCancelled = &P::P1_touchesCancelled,
+        .update = &P::noUpdate,
+        .backKey = &P::noBackKey,
+        .menuAction = &P::noMenuAction,
+        .wake = &P::noStep,
+        .sadExpression = &P::noStep,
+        .wishButton = &P::P1_wishButton,
+        .wishWithdrawn = &P::P1_stopItemActions,
+        .wishTapped = &P::P1_wishTapped,
+        .wishTaken = &P::P1_wishTaken,
+        .curtainPictureScaleXWide = 0.5f,
+        .curtainCloseScaleXWide = 0.78f,
+    },
+    {
+        // 2 bath
+        .root = &P::bathLayer,
+        .build = &P::createBathView,
+        .enter = &P::P2_enterPhase,
+        .leave = &P::P2_leavePhase,
+        .reveal = &P::noStep,
+        .curtainClosed = &P::noStep,
+        .touchesBegan = &P::P2_touchesBegan,
+        .touchesMoved = &P::P2_touchesMoved,
+        .touchesEnded = &P::P2_touchesEnded,
+        .touchesCancelled = &P::P2_touchesEnded,
+        .update = &P::noUpdate,
+        .backKey = &P::noBackKey,
+        .menuAction = &P::noMenuAction,
+        .wake = &P::P2_wake,
+        .sadExpression = &P::P2_sadExpression,
+        .wishButton = &P::noWishButton,
+        .wishWithdrawn = &P::noStep,
+        .wishTapped = &P::noWishTapped,
+        .wishTaken = &P::noWishTaken,
+        // The tub is wide: the bath's picture is drawn narrower, and the button with it.
+        .curtainPictureScaleXWide = 0.4f,
+        .curtainCloseScaleXWide = 0.8f,
+    },
+    {
+        // 3 photograph
+        .root = &P::photographLayer,
+        .build = &P::createPhotographView,
+        .enter = &P::P3_enterPhase,
+        .leave = &P::noStep,
+        .reveal = &P::noStep,
+        .curtainClosed = &P::noStep,
+        .touchesBegan = &P::P3_touchesBegan,
+        .touchesMoved = &P::noTouches,
+        .touchesEnded = &P::noTouches,
+        .touchesCancelled = &P::noTouches,
+        .update = &P::noUpdate,
+        .backKey = &P::P3_backKey,
+        .menuAction = &P::P3_MenuAction,
+        .wake = &P::P3_wake,
+        .sadExpression = &P::P3_sadExpression,
+        .wishButton = &P::P3_wishButton,
+        .wishWithdrawn = &P::P3_stopItemActions,
+        .wishTapped = &P::noWishTapped,
+        .wishTaken = &P::P3_wishTaken,
+        .curtainPictureScaleXWide = 0.5f,
+        .curtainCloseScaleXWide = 0.78f,
+    },
+    {
+        // 4 playing
+        .root = &P::playingLayer,
+        .build = &P::createPlayingView,
+        .enter = &P::P4_enterPhase,
+        .leave = &P::noStep,
+        .reveal = &P::P4_revealPhase,
+        .curtainClosed = &P::noStep,
+        .touchesBegan = &P::P4_touchesBegan,
+        .touchesMoved = &P::P4_touchesMoved,
+        .touchesEnded = &P::P4_touchesEnded,
+        .touchesCancelled = &P::P4_touchesEnded,
+        .update = &P::P4_update,
+        .backKey = &P::noBackKey,
+        .menuAction = &P::noMenuAction,
+        .wake = &P::noStep,
+        .sadExpression = &P::sadExpression,
+        .wishButton = &P::P4_wishButton,
+        .wishWithdrawn = &P::P4_stopItemActions,
+        .wishTapped = &P::noWishTapped,
+        .wishTaken = &P::noWishTaken,
+        .curtainPictureScaleXWide = 0.5f,
+        .curtainCloseScaleXWide = 0.78f,
+    },
+    {
+        // 5 eating
+        .root = &P::eatingLayer,
+        .build = &P::createEatingView,
+        .enter = &P::P5_enterPhase,
+        .leave = &P::noStep,
+        .reveal = &P::P5_CallScrollView,
+        .curtainClosed = &P::noStep,
+        .touchesBegan = &P::P5_touchesBegan,
+        .touchesMoved = &P::noTouches,
+        .touchesEnded = &P::noTouches,
+        .touchesCancelled = &P::noTouches,
+        .update = &P::noUpdate,
+        .backKey = &P::noBackKey,
+        .menuAction = &P::noMenuAction,
+        .wake = &P::P5_wake,
+        .sadExpression = &P::P5_sadExpression,
+        .wishButton = &P::P5_wishButton,
+        .wishWithdrawn = &P::P5_stopItemActions,
+        .wishTapped = &P::noWishTapped,
+        .wishTaken = &P::noWishTaken,
+        .curtainPictureScaleXWide = 0.5f,
+        .curtainCloseScaleXWide = 0.78f,
+    },
+};
+
+// The studio is built before the eating view, and the toy room, with its physics, last.
+const int PlayArea::kBuildOrder[5] = {1, 2, 3, 5, 4};
+
+// Touches reach the dress-up first (its hat and glasses can keep a touch to themselves), then the
+// toy room, whose gestures come before its ball.
+const int PlayArea::kTouchOrder[5] = {1, 4, 5, 3, 2};
