@@ -31,15 +31,17 @@ def _icon(phase):
 def side_button(phase, highlighted, out):
     """Phase button; the column is ~90 units a step, so the picture is 104 x 88."""
     w, h = 104, 88
-    cx, cy, r = w / 2, h / 2, 38
+    # The current phase's button is drawn at 1.2x: its disc and glow are drawn smaller, so that
+    # at that scale the glow stays inside the panel's 106-unit cream column.
+    cx, cy, r = w / 2, h / 2, (33 if highlighted else 38)
     b = ""
     if highlighted:
-        b += circ(cx, cy, r + 5, pal.YELLOW, None)
-        b += shape(star(cx, cy, r + 8, r + 1, 12), pal.YELLOW, None)
+        b += circ(cx, cy, r + 4, pal.YELLOW, None)
+        b += shape(star(cx, cy, r + 7, r + 1, 12), pal.YELLOW, None)
     b += circ(cx, cy + 3, r, "#000000", None, extra='opacity="0.15"')
     b += circ(cx, cy, r, PHASE_FILL[phase] if highlighted else pal.CREAM, O, 4)
-    b += ell(cx - 12, cy - 20, 16, 7, pal.WHITE, None, extra='opacity="0.45"')
-    b += f'<g transform="translate({cx} {cy}) scale({1.05 if highlighted else 0.95})">{_icon(phase)}</g>'
+    b += ell(cx - 12 * r / 38, cy - 20 * r / 38, 16 * r / 38, 7 * r / 38, pal.WHITE, None, extra='opacity="0.45"')
+    b += f'<g transform="translate({cx} {cy}) scale({0.92 if highlighted else 0.95})">{_icon(phase)}</g>'
     _out(b, w, h, out)
 
 
