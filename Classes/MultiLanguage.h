@@ -12,8 +12,12 @@ int settleLanguageID();
 
 // The text of `key` in the current language (settled anew on every call); entry 10 (English) for
 // `LanguageID` 11. Valid until the end of the current frame: copy it to keep it. A key the table
-// lacks (or a missing table) gives the key itself, logged once per key.
+// lacks (or a missing table) gives the key itself, logged once per key. The table is parsed again
+// only when its file changes (path, size or modification time).
 const char* VyxMultiLanguageString(const char* key);
 
 // Forgets which missing keys were already logged (tests).
 void resetMultiLanguageLog();
+
+// How many times the string table file has been parsed so far (tests).
+int multiLanguageTableParses();

@@ -402,6 +402,41 @@ TEST_F(StringTableTest, EveryLanguageGetsItsEntryAndTheUntranslatedOneGetsEnglis
     EXPECT_TRUE(h->logged("LanguageID 10"));
 }
 
+TEST_F(StringTableTest, TableIsParsedOnceAndAgainOnlyWhenItsFileChanges) {
+    table("<key>hello</key>" + array("hello", 11));
+    int before = multiLanguageTableParses();
+    for (int i = 0; i < 5; ++i) EXPECT_STREQ(VyxMultiLanguageString("hello"), "hello10");
+    h->step();
+    EXPECT_STREQ(VyxMultiLanguageString("hello"), "hello10");
+    EXPECT_EQ(multiLanguageTableParses(), before + 1);
+    EXPECT_EQ(h->count("log", "text", "String hello10"), 6);  // every lookup still says what it found
+
+    // A text handed out before the swap stays valid until the end of the frame.
+    const char* old = VyxMultiLanguageString("hello");
+    table("<key>hello</key>" + array("hi", 11) + "<key>bye</key>" + array("bye", 11));
+    EXPECT_STREQ(VyxMultiLanguageString("hello"), "hi10");
+    EXPECT_STREQ(old, "hello10");
+    EXPECT_STREQ(VyxMultiLanguageString("bye"), "bye10");
+    EXPECT_EQ(multiLanguageTableParses(), before + 2);
+
+    // The table found along another search path is parsed anew.
+    fs::path other = assets.parent_path() / "more";
+    fs::create_directories(other);
+    fs::copy_file(assets / "MultiLanguage.plist", other / "MultiLanguage.plist");
+    files::setSearchPaths({other.string()});
+    EXPECT_STREQ(VyxMultiLanguageString("hello"), "hi10");
+    EXPECT_EQ(multiLanguageTableParses(), before + 3);
+
+    // A broken file is parsed once too, and still reported once per reset of the log.
+    std::ofstream(other / "MultiLanguage.plist") << "not xml at all";
+    for (int i = 0; i < 3; ++i) EXPECT_STREQ(VyxMultiLanguageString("hello"), "hello");
+    resetMultiLanguageLog();
+    h->clearRecords();
+    EXPECT_STREQ(VyxMultiLanguageString("hello"), "hello");
+    EXPECT_TRUE(h->logged("cannot load \"MultiLanguage.plist\""));
+    EXPECT_EQ(multiLanguageTableParses(), before + 4);
+}
+
 TEST_F(StringTableTest, MissingKeyShortArrayAndBrokenTableFallBackAndReportOnce) {
     table("<key>short</key>" + array("short", 3) + "<key>eleven</key>" + array("e", 11) +
           "<key>odd</key><string>not an array</string>");
