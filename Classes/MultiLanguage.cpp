@@ -46,7 +46,7 @@ std::set<std::string>& reportedKeys() {
 }
 
 void reportOnce(const std::string& key, const std::string& what) {
-    if (reportedKeys().insert(key).second) ww::log("[strings] %s", what.c_str());
+    if (reportedKeys().insert(key).second) ww::logWarning("[strings] %s", what.c_str());
 }
 
 // The file the last parse read, by path, size and modification time, and what came of it.

@@ -177,7 +177,7 @@ void SettingPanel::shareCapture() {
     }
     RenderTexture* target = RenderTexture::create(w, h);
     if (!target) {
-        log("[share] cannot make a %dx%d render target", w, h);
+        logWarning("[share] cannot make a %dx%d render target", w, h);
         return;
     }
     target->setPosition(at);

@@ -300,7 +300,7 @@ bool Desktop::open() {
         return false;
     }
     renderer_ = ww::GLRenderer::createForWindow(window_);
-    if (!renderer_) ww::log("[desktop] no GL renderer for the window: the game runs without drawing");
+    if (!renderer_) ww::logWarning("[desktop] no GL renderer for the window: the game runs without drawing");
     else renderer_->setClearColor({0, 0, 0, 1});
     // Making the GL renderer may hide and show the window once; that is no trip to the background.
     SDL_PumpEvents();
@@ -522,7 +522,7 @@ void Desktop::finishGate(GrownUpGate::Result r) {
     std::string error;
     std::string dest = sharePicture(ww::files::writablePath(), picturesDirectory(), std::time(nullptr), &error);
     if (dest.empty()) {
-        ww::log("[share] not shared: %s", error.c_str());
+        ww::logWarning("[share] not shared: %s", error.c_str());
         notify("The picture was not saved: " + error + ".");
     } else {
         ww::log("[share] picture saved to %s", dest.c_str());
@@ -532,7 +532,7 @@ void Desktop::finishGate(GrownUpGate::Result r) {
 
 void Desktop::notify(const std::string& message) {
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, kTitle, message.c_str(), window_) != 0)
-        ww::log("[desktop] cannot show a message box: %s", SDL_GetError());
+        ww::logWarning("[desktop] cannot show a message box: %s", SDL_GetError());
 }
 
 void Desktop::draw() {

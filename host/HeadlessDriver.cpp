@@ -113,9 +113,9 @@ int runHeadless(const Options& o, const GameHooks& hooks) {
         return 2;
     }
     ww::trace::setSink([&](const json& e) { traceFile.write(e); });
-    ww::setLogSink([&](const std::string& line) {
-        std::fprintf(stderr, "%s\n", line.c_str());
-        ww::trace::emit("log", {{"text", line}});
+    ww::setLogSink([&](const std::string& line, ww::LogLevel level) {
+        std::fprintf(stderr, "%s\n", ww::logLinePrefixed(line, level).c_str());
+        ww::trace::emit("log", {{"text", line}, {"level", ww::logLevelName(level)}});
     });
 
     ww::random::seed(o.seedGiven ? o.seed : 1);

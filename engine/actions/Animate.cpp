@@ -39,7 +39,7 @@ void FrameAnimation::addSpriteFrameWithTexture(Texture* tex) {
 Animate* Animate::create(FrameAnimation* animation) {
     auto* a = new Animate();
     if (!animation) {
-        log("[animate] no animation given; the action does nothing");
+        logWarning("[animate] no animation given; the action does nothing");
         animation = FrameAnimation::create();
     }
     a->animation_ = animation;

@@ -30,7 +30,7 @@ void checkExists(const std::string& file) {
         return;
     }
     missing.insert(file);
-    log("[audio] cannot find \"%s\" in the asset folders", file.c_str());
+    logWarning("[audio] cannot find \"%s\" in the asset folders", file.c_str());
 }
 }  // namespace
 

@@ -20,14 +20,14 @@ int mixVolume(float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_
 
 std::unique_ptr<AudioBackend> SdlMixerAudio::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("[audio] no audio device (%s): the game plays silently", SDL_GetError());
+        logWarning("[audio] no audio device (%s): the game plays silently", SDL_GetError());
         return std::make_unique<SilentAudio>();
     }
     // MP3 is what every sound of the game is; other decoders come along if SDL_mixer has them.
     if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
-        log("[audio] SDL_mixer has no MP3 decoder (%s): sounds may be missing", Mix_GetError());
+        logWarning("[audio] SDL_mixer has no MP3 decoder (%s): sounds may be missing", Mix_GetError());
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("[audio] no audio device (%s): the game plays silently", Mix_GetError());
+        logWarning("[audio] no audio device (%s): the game plays silently", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return std::make_unique<SilentAudio>();
@@ -56,16 +56,16 @@ void SdlMixerAudio::playMusic(const std::string& file, bool loop) {
         musicFile_ = file;
         std::string path = files::fullPath(file);
         if (path.empty()) {
-            log("[audio] cannot load \"%s\": no such asset", file.c_str());
+            logWarning("[audio] cannot load \"%s\": no such asset", file.c_str());
             return;
         }
         music_ = Mix_LoadMUS(path.c_str());
         if (!music_) {
-            log("[audio] cannot load \"%s\": %s", file.c_str(), Mix_GetError());
+            logWarning("[audio] cannot load \"%s\": %s", file.c_str(), Mix_GetError());
             return;
         }
     }
-    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) log("[audio] cannot play \"%s\": %s", file.c_str(), Mix_GetError());
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) logWarning("[audio] cannot play \"%s\": %s", file.c_str(), Mix_GetError());
 }
 
 void SdlMixerAudio::stopMusic() { Mix_HaltMusic(); }
@@ -77,8 +77,8 @@ Mix_Chunk* SdlMixerAudio::chunk(const std::string& file) {
     if (it != chunks_.end()) return it->second;
     Mix_Chunk* c = nullptr;
     std::string path = files::fullPath(file);
-    if (path.empty()) log("[audio] cannot load \"%s\": no such asset", file.c_str());
-    else if (!(c = Mix_LoadWAV(path.c_str()))) log("[audio] cannot load \"%s\": %s", file.c_str(), Mix_GetError());
+    if (path.empty()) logWarning("[audio] cannot load \"%s\": no such asset", file.c_str());
+    else if (!(c = Mix_LoadWAV(path.c_str()))) logWarning("[audio] cannot load \"%s\": %s", file.c_str(), Mix_GetError());
     chunks_[file] = c;
     return c;
 }
@@ -101,7 +101,7 @@ void SdlMixerAudio::playEffect(unsigned id, const std::string& file, bool loop) 
     if (ch < 0) return;
     Mix_Volume(ch, effectsVolume_);
     if (Mix_PlayChannel(ch, c, loop ? -1 : 0) < 0) {
-        log("[audio] cannot play \"%s\": %s", file.c_str(), Mix_GetError());
+        logWarning("[audio] cannot play \"%s\": %s", file.c_str(), Mix_GetError());
         return;
     }
     channelOwner_[size_t(ch)] = id;

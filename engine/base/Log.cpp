@@ -13,13 +13,33 @@ LogSink& sink() {
 }
 }  // namespace
 
+const char* logLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+        case LogLevel::Info: break;
+    }
+    return "info";
+}
+
+std::string logLinePrefixed(const std::string& line, LogLevel level) {
+    return level == LogLevel::Info ? line : std::string(logLevelName(level)) + ": " + line;
+}
+
 void setLogSink(LogSink s) { sink() = std::move(s); }
 
-void logLine(const std::string& line, LogLevel) {
+void setLogSink(std::function<void(const std::string&)> s) {
+    if (!s) return setLogSink(nullptr);
+    sink() = [s = std::move(s)](const std::string& line, LogLevel) { s(line); };
+}
+
+void setLogSink(std::nullptr_t) { sink() = nullptr; }
+
+void logLine(const std::string& line, LogLevel level) {
     if (sink()) {
-        sink()(line);
+        sink()(line, level);
     } else {
-        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fprintf(stderr, "%s\n", logLinePrefixed(line, level).c_str());
     }
 }
 
@@ -57,8 +77,8 @@ void logError(const char* fmt, ...) {
 }
 
 void assertFailed(const char* msg, const char* file, const char* function, int line) {
-    log("Assert failed: %s", msg ? msg : "");
-    log("Assertion failed in %s, function %s, line %d", file, function, line);
+    logError("Assert failed: %s", msg ? msg : "");
+    logError("Assertion failed in %s, function %s, line %d", file, function, line);
 }
 
 }  // namespace ww

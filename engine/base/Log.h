@@ -1,11 +1,14 @@
 // The engine log (plain developer lines) and the assertion log, which reports and lets execution go on.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 
 namespace ww {
 
 enum class LogLevel { Info, Warning, Error };
+// "info", "warning" or "error".
+const char* logLevelName(LogLevel level);
 
 // printf-style developer line to the engine log (level info).
 void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -15,11 +18,17 @@ void logWarning(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void logError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void logLine(const std::string& line, LogLevel level = LogLevel::Info);
 
-// Replaces where log lines go (stderr by default); the headless driver records them.
-using LogSink = std::function<void(const std::string&)>;
+// Replaces where log lines go (stderr by default, warnings and errors prefixed "warning: " and
+// "error: "); the headless driver records them with their level.
+using LogSink = std::function<void(const std::string& line, LogLevel level)>;
 void setLogSink(LogSink sink);
+// A sink that takes the line only.
+void setLogSink(std::function<void(const std::string& line)> sink);
+void setLogSink(std::nullptr_t);
+// The line as stderr shows it: prefixed by its level unless it is info.
+std::string logLinePrefixed(const std::string& line, LogLevel level);
 
-// Writes "Assert failed: <msg>" and a line naming the file, the operation and the line.
+// Writes "Assert failed: <msg>" and a line naming the file, the operation and the line (level error).
 void assertFailed(const char* msg, const char* file, const char* function, int line);
 
 }  // namespace ww

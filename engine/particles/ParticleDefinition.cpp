@@ -398,12 +398,12 @@ std::shared_ptr<const ParticleDefinition> loadDefinition(const std::string& file
     if (it != cache().end()) return it->second;
     std::string path = files::fullPath(file);
     if (path.empty()) {
-        log("[particles] cannot load \"%s\": no such file in the asset folders", file.c_str());
+        logWarning("[particles] cannot load \"%s\": no such file in the asset folders", file.c_str());
         return nullptr;
     }
     auto bytes = files::readFile(path);
     if (!bytes) {
-        log("[particles] cannot load \"%s\": cannot read the file", file.c_str());
+        logWarning("[particles] cannot load \"%s\": cannot read the file", file.c_str());
         return nullptr;
     }
     std::string baseDir = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
@@ -413,9 +413,9 @@ std::shared_ptr<const ParticleDefinition> loadDefinition(const std::string& file
     bool ok = parseParticleDefinition(
         std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), file, baseDir, def.get(),
         &why, &warnings);
-    for (const auto& w : warnings) log("[particles] \"%s\": %s", file.c_str(), w.c_str());
+    for (const auto& w : warnings) logWarning("[particles] \"%s\": %s", file.c_str(), w.c_str());
     if (!ok) {
-        log("[particles] cannot load \"%s\": %s", file.c_str(), why.c_str());
+        logWarning("[particles] cannot load \"%s\": %s", file.c_str(), why.c_str());
         return nullptr;
     }
     cache()[file] = def;

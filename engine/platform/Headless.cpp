@@ -27,10 +27,11 @@ Headless::Headless(Size frame, uint64_t seed) {
     audio::setBackend(std::make_unique<SilentAudio>());
     audio::reset();
     trace::setSink([this](const nlohmann::json& e) { events_.push_back(e); });
-    setLogSink([this](const std::string& line) {
+    setLogSink([this](const std::string& line, LogLevel level) {
         logs_.push_back(line);
-        trace::emit("log", {{"text", line}});
-        if (echo_) std::fprintf(stderr, "%s\n", line.c_str());
+        logLevels_.push_back(level);
+        trace::emit("log", {{"text", line}, {"level", logLevelName(level)}});
+        if (echo_) std::fprintf(stderr, "%s\n", logLinePrefixed(line, level).c_str());
     });
     char tmpl[] = "/tmp/wigglewoof-test-XXXXXX";
     const char* dir = ::mkdtemp(tmpl);
@@ -106,6 +107,13 @@ std::vector<double> Headless::times(const std::string& kind, const std::string& 
     return out;
 }
 
+std::vector<std::string> Headless::problems() const {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < logs_.size(); ++i)
+        if (logLevels_[i] != LogLevel::Info) out.push_back(logs_[i]);
+    return out;
+}
+
 bool Headless::logged(const std::string& text) const {
     for (auto& l : logs_)
         if (l.find(text) != std::string::npos) return true;
@@ -115,6 +123,7 @@ bool Headless::logged(const std::string& text) const {
 void Headless::clearRecords() {
     events_.clear();
     logs_.clear();
+    logLevels_.clear();
 }
 
 }  // namespace ww

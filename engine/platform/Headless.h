@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/Log.h"
 #include "engine/base/Types.h"
 
 namespace ww {
@@ -48,6 +49,10 @@ public:
     int count(const std::string& kind, const std::string& field, const std::string& value) const;
     std::vector<double> times(const std::string& kind, const std::string& field, const std::string& value) const;
     const std::vector<std::string>& logLines() const { return logs_; }
+    // The level of each of logLines(), in the same order.
+    const std::vector<LogLevel>& logLevels() const { return logLevels_; }
+    // The lines logged at level warning or error.
+    std::vector<std::string> problems() const;
     bool logged(const std::string& text) const;
     void clearRecords();
 
@@ -57,6 +62,7 @@ public:
 private:
     std::vector<nlohmann::json> events_;
     std::vector<std::string> logs_;
+    std::vector<LogLevel> logLevels_;
     std::string dataDir_;
     bool echo_ = false;
 };

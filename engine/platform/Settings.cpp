@@ -34,12 +34,12 @@ void open(const std::string& p) {
     if (!std::filesystem::exists(p, ec)) return;
     auto data = files::readFile(p);
     if (!data) {
-        log("[settings] cannot read \"%s\": using defaults", p.c_str());
+        logWarning("[settings] cannot read \"%s\": using defaults", p.c_str());
         return;
     }
     auto parsed = nlohmann::json::parse(data->begin(), data->end(), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
-        log("[settings] \"%s\" is damaged: using defaults", p.c_str());
+        logWarning("[settings] \"%s\" is damaged: using defaults", p.c_str());
         return;
     }
     values = std::move(parsed);
@@ -101,7 +101,7 @@ bool flush() {
     std::filesystem::create_directories(std::filesystem::path(filePath).parent_path(), ec);
     std::string why;
     if (!files::writeFileAtomically(filePath, text.data(), text.size(), &why)) {
-        log("[settings] cannot write \"%s\": %s", filePath.c_str(), why.c_str());
+        logWarning("[settings] cannot write \"%s\": %s", filePath.c_str(), why.c_str());
         return false;
     }
     return true;

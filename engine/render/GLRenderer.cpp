@@ -97,7 +97,7 @@ GLRenderer* GLRenderer::current() { return live().empty() ? nullptr : live().bac
 
 std::unique_ptr<GLRenderer> GLRenderer::createOffscreen(Size framePx) {
     if (framePx.width < 1 || framePx.height < 1) {
-        log("[render] cannot make an offscreen frame of %gx%g pixels", double(framePx.width), double(framePx.height));
+        logWarning("[render] cannot make an offscreen frame of %gx%g pixels", double(framePx.width), double(framePx.height));
         return nullptr;
     }
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
@@ -109,14 +109,14 @@ std::unique_ptr<GLRenderer> GLRenderer::createOffscreen(Size framePx) {
             SDL_InitSubSystem(SDL_INIT_VIDEO);
         }
         if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-            log("[render] no video: %s", SDL_GetError());
+            logWarning("[render] no video: %s", SDL_GetError());
             return nullptr;
         }
     }
     SDL_Window* w = SDL_CreateWindow("Wiggle Woof", 0, 0, int(framePx.width), int(framePx.height),
                                      SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
     if (!w) {
-        log("[render] cannot open an offscreen window: %s", SDL_GetError());
+        logWarning("[render] cannot open an offscreen window: %s", SDL_GetError());
         return nullptr;
     }
     return create(w, true, framePx);
@@ -124,7 +124,7 @@ std::unique_ptr<GLRenderer> GLRenderer::createOffscreen(Size framePx) {
 
 std::unique_ptr<GLRenderer> GLRenderer::createForWindow(SDL_Window* window) {
     if (!window) {
-        log("[render] no window to draw into");
+        logWarning("[render] no window to draw into");
         return nullptr;
     }
     return create(window, false, {});
@@ -152,7 +152,7 @@ std::unique_ptr<GLRenderer> GLRenderer::create(SDL_Window* window, bool ownWindo
     }
     if (!r->sdl_) {
         // The software renderer cannot cut holes in a target, so it is no fallback.
-        log("[render] no GL renderer: %s", why.c_str());
+        logWarning("[render] no GL renderer: %s", why.c_str());
         if (ownWindow) SDL_DestroyWindow(window);
         r->window_ = nullptr;
         return nullptr;
@@ -161,7 +161,7 @@ std::unique_ptr<GLRenderer> GLRenderer::create(SDL_Window* window, bool ownWindo
     SDL_GetRendererInfo(r->sdl_, &info);
     r->driver_ = info.name;
     if (SDL_SetRenderDrawBlendMode(r->sdl_, blendMode(BlendFunc::erase())) != 0) {
-        log("[render] the %s renderer lacks custom blend modes: %s", info.name, SDL_GetError());
+        logWarning("[render] the %s renderer lacks custom blend modes: %s", info.name, SDL_GetError());
         return nullptr;
     }
     if (ownWindow && !r->createFrame(framePx)) return nullptr;
@@ -197,7 +197,7 @@ bool GLRenderer::createFrame(Size px) {
     if (frame_) SDL_DestroyTexture(frame_);
     frame_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, int(px.width), int(px.height));
     if (!frame_) {
-        log("[render] cannot make an offscreen frame of %dx%d pixels: %s", int(px.width), int(px.height),
+        logWarning("[render] cannot make an offscreen frame of %dx%d pixels: %s", int(px.width), int(px.height),
             SDL_GetError());
         return false;
     }
@@ -361,7 +361,7 @@ void GLRenderer::flush() {
     if (SDL_RenderGeometry(sdl_, batchTexture_, reinterpret_cast<const SDL_Vertex*>(verts_.data()),
                            int(verts_.size()), indices_.data(), int(indices_.size())) != 0) {
         static bool told = false;
-        if (!told) log("[render] SDL_RenderGeometry failed: %s", SDL_GetError());
+        if (!told) logWarning("[render] SDL_RenderGeometry failed: %s", SDL_GetError());
         told = true;
     }
     ++stats_.batches;
@@ -405,7 +405,7 @@ GLRenderer::GpuTexture* GLRenderer::upload(Texture* tex, GpuTexture* g) {
     const std::vector<uint8_t>& px = tex->pixels();
     g->broken = w <= 0 || h <= 0 || px.size() < size_t(w) * size_t(h) * 4;
     if (g->broken) {
-        log("[render] picture \"%s\" has no pixels; drawing the placeholder", tex->name().c_str());
+        logWarning("[render] picture \"%s\" has no pixels; drawing the placeholder", tex->name().c_str());
         return g;
     }
     if (g->sdl && (g->w != w || g->h != h)) {
@@ -415,7 +415,7 @@ GLRenderer::GpuTexture* GLRenderer::upload(Texture* tex, GpuTexture* g) {
     if (!g->sdl) {
         g->sdl = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!g->sdl) {
-            log("[render] cannot upload \"%s\" (%dx%d): %s", tex->name().c_str(), w, h, SDL_GetError());
+            logWarning("[render] cannot upload \"%s\" (%dx%d): %s", tex->name().c_str(), w, h, SDL_GetError());
             g->broken = true;
             return g;
         }
@@ -458,7 +458,7 @@ bool GLRenderer::makeTarget(Texture* tex) {
     const int w = tex->width(), h = tex->height();
     SDL_Texture* st = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!st) {
-        log("[render] cannot make a %dx%d render target: %s", w, h, SDL_GetError());
+        logWarning("[render] cannot make a %dx%d render target: %s", w, h, SDL_GetError());
         return false;
     }
     SDL_SetTextureScaleMode(st, SDL_ScaleModeLinear);
@@ -527,7 +527,7 @@ std::vector<uint8_t> GLRenderer::readCurrent(int w, int h) {
     std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
     SDL_RenderSetClipRect(sdl_, nullptr);
     if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4) != 0) {
-        log("[render] cannot read pixels back: %s", SDL_GetError());
+        logWarning("[render] cannot read pixels back: %s", SDL_GetError());
         px.clear();
     }
     return px;
@@ -545,7 +545,7 @@ std::vector<uint8_t> GLRenderer::readTarget(Texture* tex, bool straightAlpha) {
 
 std::vector<uint8_t> GLRenderer::readPixels() {
     if (!frame_) {
-        log("[render] readPixels needs an offscreen renderer; use captureScreenshot for a window");
+        logWarning("[render] readPixels needs an offscreen renderer; use captureScreenshot for a window");
         return {};
     }
     flush();
@@ -562,7 +562,7 @@ bool captureScreenshot(GLRenderer& r, const std::string& path) {
     Size out = r.outputSize();
     int w = int(out.width), h = int(out.height);
     if (w <= 0 || h <= 0) {
-        log("[render] cannot capture \"%s\": the renderer has no surface", path.c_str());
+        logWarning("[render] cannot capture \"%s\": the renderer has no surface", path.c_str());
         return false;
     }
     RefPtr<Texture> shot(Texture::createFromPixels(w, h, {}, "(screenshot)"));
@@ -579,7 +579,7 @@ bool captureScreenshot(GLRenderer& r, const std::string& path) {
     for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
     std::string why;
     if (!writeImage(path, px.data(), w, h, ImageFormat::PNG, &why)) {
-        log("[render] cannot write screenshot \"%s\": %s", path.c_str(), why.c_str());
+        logWarning("[render] cannot write screenshot \"%s\": %s", path.c_str(), why.c_str());
         return false;
     }
     return true;

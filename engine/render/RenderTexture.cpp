@@ -115,7 +115,7 @@ RenderTexture* RenderTexture::create(int w, int h) { return makeAutoreleased<Ren
 
 bool RenderTexture::init(int w, int h) {
     if (w < 1 || h < 1 || w > 16384 || h > 16384) {
-        log("[render] cannot make a render texture of %dx%d pixels", w, h);
+        logWarning("[render] cannot make a render texture of %dx%d pixels", w, h);
         return false;
     }
     width_ = w;
@@ -209,7 +209,7 @@ bool RenderTexture::saveToFile(const std::string& name, ImageFormat format) {
     else if (!writeImage(path, px.data(), width_, height_, format, &why)) why = why.empty() ? "write failed" : why;
     else why.clear();
     if (!why.empty()) {
-        log("[render] cannot save \"%s\": %s", name.c_str(), why.c_str());
+        logWarning("[render] cannot save \"%s\": %s", name.c_str(), why.c_str());
         return false;
     }
     trace::emit("file", {{"path", name}, {"format", format == ImageFormat::PNG ? "png" : "jpeg"}});

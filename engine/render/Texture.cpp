@@ -58,7 +58,7 @@ const std::vector<uint8_t>& Texture::pixels() {
     if (!data) why = "cannot read the file";
     if (data && decodeImage(*data, &pixels_, &w, &h, &why) && w == width_ && h == height_) return pixels_;
     if (why.empty()) why = "size differs from its header";
-    log("[texture] cannot decode \"%s\": %s", name_.c_str(), why.c_str());
+    logWarning("[texture] cannot decode \"%s\": %s", name_.c_str(), why.c_str());
     pixels_ = checker(width_, height_);
     return pixels_;
 }
@@ -116,18 +116,18 @@ Texture* TextureCache::addImage(const std::string& name) {
     if (it != textures_.end()) return it->second;
     std::string path = files::fullPath(name);
     if (path.empty()) {
-        log("[texture] cannot load \"%s\": no such file in the asset folders", name.c_str());
+        logWarning("[texture] cannot load \"%s\": no such file in the asset folders", name.c_str());
         return nullptr;
     }
     auto data = files::readFile(path);
     int w = 0, h = 0;
     std::string why;
     if (!data) {
-        log("[texture] cannot load \"%s\": cannot read the file", name.c_str());
+        logWarning("[texture] cannot load \"%s\": cannot read the file", name.c_str());
         return nullptr;
     }
     if (!readImageSize(*data, &w, &h, &why)) {
-        log("[texture] cannot load \"%s\": %s", name.c_str(), why.c_str());
+        logWarning("[texture] cannot load \"%s\": %s", name.c_str(), why.c_str());
         return nullptr;
     }
     auto* t = new Texture();

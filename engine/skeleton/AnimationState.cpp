@@ -29,7 +29,7 @@ AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : data_
 
 AnimationState::Track* AnimationState::track(int i, const char* op) {
     if (i < 0 || i >= kMaxTracks) {
-        log("[skeleton] %s: track %d is out of range (0..%d)", op, i, kMaxTracks - 1);
+        logWarning("[skeleton] %s: track %d is out of range (0..%d)", op, i, kMaxTracks - 1);
         return nullptr;
     }
     if (size_t(i) >= tracks_.size()) tracks_.resize(size_t(i) + 1);
@@ -81,7 +81,7 @@ TrackEntry* AnimationState::setAnimation(int i, const std::string& name, bool lo
     if (!t) return nullptr;
     const Animation* anim = data_->findAnimation(name);
     if (!anim) {
-        log("[skeleton] setAnimation: skeleton \"%s\" has no animation \"%s\"", data_->name.c_str(), name.c_str());
+        logWarning("[skeleton] setAnimation: skeleton \"%s\" has no animation \"%s\"", data_->name.c_str(), name.c_str());
         return nullptr;
     }
     if (!t->entries.empty()) t->replaced.push_back(t->entries.front().animation);
@@ -95,7 +95,7 @@ TrackEntry* AnimationState::addAnimation(int i, const std::string& name, bool lo
     if (!t) return nullptr;
     const Animation* anim = data_->findAnimation(name);
     if (!anim) {
-        log("[skeleton] addAnimation: skeleton \"%s\" has no animation \"%s\"", data_->name.c_str(), name.c_str());
+        logWarning("[skeleton] addAnimation: skeleton \"%s\" has no animation \"%s\"", data_->name.c_str(), name.c_str());
         return nullptr;
     }
     if (!std::isfinite(delay)) delay = 0;

@@ -58,7 +58,7 @@ Atlas::~Atlas() {
 std::unique_ptr<Atlas> Atlas::load(const std::string& fileName) {
     auto text = files::readAssetText(fileName);
     if (!text) {
-        log("[skeleton] cannot load atlas \"%s\": no such file in the asset folders", fileName.c_str());
+        logWarning("[skeleton] cannot load atlas \"%s\": no such file in the asset folders", fileName.c_str());
         return nullptr;
     }
     return parse(*text, fileName);
@@ -72,7 +72,7 @@ std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
     int lineNo = 0;
     size_t pos = 0;
     auto fail = [&](const char* why) {
-        log("[skeleton] bad atlas \"%s\" at line %d: %s", fileName.c_str(), lineNo, why);
+        logWarning("[skeleton] bad atlas \"%s\" at line %d: %s", fileName.c_str(), lineNo, why);
         return nullptr;
     };
     while (pos <= text.size()) {
@@ -150,7 +150,7 @@ std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
             else if (!toInt(vals[0], &deg)) return fail("\"rotate\" is neither true, false nor a number of degrees");
             deg = ((deg % 360) + 360) % 360;
             if (deg != 0 && deg != 90) {
-                log("[skeleton] atlas \"%s\" line %d: region \"%s\" turned %d degrees is drawn unturned",
+                logWarning("[skeleton] atlas \"%s\" line %d: region \"%s\" turned %d degrees is drawn unturned",
                     fileName.c_str(), lineNo, r.name.c_str(), deg);
                 deg = 0;
             }
@@ -187,7 +187,7 @@ void Atlas::loadTextures() {
         if (p.texture) continue;
         Texture* t = TextureCache::get().addImage(p.name);
         if (!t) {
-            log("[skeleton] atlas \"%s\": page \"%s\" cannot be loaded; drawing a placeholder", fileName_.c_str(),
+            logWarning("[skeleton] atlas \"%s\": page \"%s\" cannot be loaded; drawing a placeholder", fileName_.c_str(),
                 p.name.c_str());
             t = TextureCache::get().placeholder();
         }

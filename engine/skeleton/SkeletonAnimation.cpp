@@ -77,7 +77,7 @@ void SkeletonAnimation::setSlotsToSetupPose() { skeleton_->setSlotsToSetupPose()
 
 bool SkeletonAnimation::setSkin(const std::string& name) {
     if (skeleton_->setSkin(name)) return true;
-    log("[skeleton] setSkin: skeleton \"%s\" has no skin \"%s\"", data_->name.c_str(), name.c_str());
+    logWarning("[skeleton] setSkin: skeleton \"%s\" has no skin \"%s\"", data_->name.c_str(), name.c_str());
     return false;
 }
 

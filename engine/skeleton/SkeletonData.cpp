@@ -40,7 +40,7 @@ std::shared_ptr<SkeletonData> SkeletonData::load(const std::string& jsonFile, co
                                                  float scale) {
     auto text = files::readAssetText(jsonFile);
     if (!text) {
-        log("[skeleton] cannot load \"%s\": no such file in the asset folders", jsonFile.c_str());
+        logWarning("[skeleton] cannot load \"%s\": no such file in the asset folders", jsonFile.c_str());
         return nullptr;
     }
     std::shared_ptr<Atlas> atlas = Atlas::load(atlasFile);

@@ -303,7 +303,7 @@ struct SkeletonJsonLoader {
     const AtlasRegion* findRegion(const std::string& path, const std::string& where) {
         const AtlasRegion* r = d.atlas ? d.atlas->findRegion(path) : nullptr;
         if (!r)
-            log("[skeleton] skeleton \"%s\": %s: picture \"%s\" is not in the atlas; it is not drawn", d.name.c_str(),
+            logWarning("[skeleton] skeleton \"%s\": %s: picture \"%s\" is not in the atlas; it is not drawn", d.name.c_str(),
                 where.c_str(), path.c_str());
         return r;
     }
@@ -761,17 +761,17 @@ std::shared_ptr<SkeletonData> SkeletonData::parse(const std::string& jsonText, s
     data->name = jsonName;
     data->atlas = std::move(atlas);
     if (!std::isfinite(scale)) {
-        log("[skeleton] cannot load \"%s\": the scale is not a number", jsonName.c_str());
+        logWarning("[skeleton] cannot load \"%s\": the scale is not a number", jsonName.c_str());
         return nullptr;
     }
     json root;
     try {
         root = json::parse(jsonText);
     } catch (const json::parse_error& e) {
-        log("[skeleton] bad skeleton \"%s\": JSON syntax error at byte %zu", jsonName.c_str(), size_t(e.byte));
+        logWarning("[skeleton] bad skeleton \"%s\": JSON syntax error at byte %zu", jsonName.c_str(), size_t(e.byte));
         return nullptr;
     } catch (const std::exception& e) {
-        log("[skeleton] bad skeleton \"%s\": %s", jsonName.c_str(), e.what());
+        logWarning("[skeleton] bad skeleton \"%s\": %s", jsonName.c_str(), e.what());
         return nullptr;
     }
     try {
@@ -779,10 +779,10 @@ std::shared_ptr<SkeletonData> SkeletonData::parse(const std::string& jsonText, s
         loader.scale = scale;
         loader.load(root);
     } catch (const LoadError& e) {
-        log("[skeleton] bad skeleton \"%s\": %s", jsonName.c_str(), e.msg.c_str());
+        logWarning("[skeleton] bad skeleton \"%s\": %s", jsonName.c_str(), e.msg.c_str());
         return nullptr;
     } catch (const std::exception& e) {
-        log("[skeleton] bad skeleton \"%s\": %s", jsonName.c_str(), e.what());
+        logWarning("[skeleton] bad skeleton \"%s\": %s", jsonName.c_str(), e.what());
         return nullptr;
     }
     return data;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/Director.h"
@@ -117,6 +118,7 @@ TEST_F(DriverTest, RunsTheScriptInSimulatedTimeAndWritesTraceAndDump) {
         l->setTouchEnabled(true);
         s->addChild(l);
         ww::Director::get().replaceScene(s);
+        ww::logWarning("[test] launched");
     };
     hooks.hostCallback = [](const std::string& name, const std::string&) { return name == "Known"; };
     EXPECT_EQ(runHeadless(o, hooks), 2);  // the unknown host callback is a bad script line
@@ -124,8 +126,9 @@ TEST_F(DriverTest, RunsTheScriptInSimulatedTimeAndWritesTraceAndDump) {
     std::ifstream in(o.trace);
     std::vector<nlohmann::json> ev;
     for (std::string line; std::getline(in, line);) ev.push_back(nlohmann::json::parse(line));
-    bool sawScene = false, sawTap = false;
+    bool sawScene = false, sawTap = false, sawWarning = false;
     for (auto& e : ev) {
+        if (e["kind"] == "log" && e["text"] == "[test] launched") sawWarning = e["level"] == "warning";
         if (e["kind"] == "scene") sawScene = e["name"] == "Layer";
         if (e["kind"] == "log" && e["text"] == "began 100") {
             sawTap = true;
@@ -134,6 +137,7 @@ TEST_F(DriverTest, RunsTheScriptInSimulatedTimeAndWritesTraceAndDump) {
     }
     EXPECT_TRUE(sawScene);
     EXPECT_TRUE(sawTap);
+    EXPECT_TRUE(sawWarning);
 }
 
 }  // namespace

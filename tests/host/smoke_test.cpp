@@ -1,5 +1,5 @@
 // Plays through every scene headless with the generated assets, on each device class, and fails
-// on any warning about a missing or broken asset and on any assertion.
+// on any line logged at level warning or error (a missing or broken asset, an assertion).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -65,7 +65,7 @@ std::vector<nlohmann::json> readTrace(const fs::path& p) {
     return ev;
 }
 
-TEST_P(SmokeTest, TourOfEverySceneLogsNoAssetWarning) {
+TEST_P(SmokeTest, TourOfEverySceneLogsNoWarningOrError) {
     auto [w, h] = GetParam();
     Options o;
     o.headless = true;
@@ -81,10 +81,8 @@ TEST_P(SmokeTest, TourOfEverySceneLogsNoAssetWarning) {
     std::vector<std::string> scenes, problems;
     for (auto& e : readTrace(o.trace)) {
         if (e["kind"] == "scene") scenes.push_back(e["name"]);
-        if (e["kind"] != "log") continue;
-        std::string text = e["text"];
-        for (const char* bad : {"cannot load", "cannot find", "cannot decode", "Assert failed", "has no pixels"})
-            if (text.find(bad) != std::string::npos) problems.push_back(text);
+        if (e["kind"] == "log" && e.value("level", "") != "info")
+            problems.push_back(e.value("level", "?") + ": " + e.value("text", ""));
     }
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
     for (const char* s : {"SplashScreen", "MainScreen", "CharacterSelection", "PlayArea"})
@@ -110,9 +108,7 @@ TEST(SmokeRewardTest, CompletionSceneOfEitherPuppyLoadsCleanly) {
         characterSelected = puppy;
         h.runScene(CompleteScreen::scene());
         h.advance(16);
-        for (auto& line : h.logLines())
-            for (const char* bad : {"cannot load", "cannot find", "cannot decode", "Assert failed"})
-                EXPECT_EQ(line.find(bad), std::string::npos) << line;
+        EXPECT_TRUE(h.problems().empty()) << ::testing::PrintToString(h.problems());
         auto scenes = h.events("scene");
         ASSERT_FALSE(scenes.empty());
         EXPECT_EQ(scenes.back()["name"], "CharacterSelection");
