@@ -16,10 +16,11 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Transition.h"
+#include "tests/support/needs_assets.h"
 
 namespace menutest {
 
-inline bool haveAssets() { return std::filesystem::exists(std::string(WW_BUILD_ASSET_DIR) + "/manifest.txt"); }
+using wwtest::haveAssets;
 
 struct MenuTest : ::testing::Test {
     std::unique_ptr<ww::Headless> h;

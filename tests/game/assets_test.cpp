@@ -18,6 +18,7 @@
 #include "engine/platform/Headless.h"
 #include "engine/render/Texture.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "tests/support/needs_assets.h"
 
 namespace fs = std::filesystem;
 using namespace ww;
@@ -38,8 +39,8 @@ struct AssetsTest : ::testing::Test {
     Headless h;
     std::set<std::string> names;
     void SetUp() override {
+        WW_NEEDS_ASSETS();
         names = manifest();
-        if (names.empty()) GTEST_SKIP() << "no generated assets in " << kAssets;
         files::setSearchPaths({kAssets.string()});
     }
     bool endsWith(const std::string& s, const char* ext) {

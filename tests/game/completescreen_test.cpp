@@ -52,7 +52,7 @@ TEST_F(CompleteScreenTest, KissMarkAndSoundFollowTheTimelineAndTheSceneReturnsAf
 }
 
 TEST_F(CompleteScreenTest, PuppyKissesAtTwoAndIdlesAtFive) {
-    if (!menutest::haveAssets()) GTEST_SKIP() << "generated assets not built";
+    WW_NEEDS_ASSETS();
     CompleteScreen* c = open(1);
     SkeletonAnimation* dog = c->getPuppy();
     ASSERT_NE(dog, nullptr);
@@ -95,6 +95,7 @@ TEST_F(CompleteScreenTest, WideScreenCompressesTheLayerAndUsesTheWideBackdrop) {
     start({1136, 640});
     CompleteScreen* c = open(1);
     EXPECT_FLOAT_EQ(c->getScaleX(), 0.8f);
+    WW_NEEDS_ASSETS();
     std::string dump;
     for (Node* n : c->getChildren()) dump += n->dumpImage() + ";";
     EXPECT_NE(dump.find("Level_comp_bg_iphone.png"), std::string::npos);

@@ -23,7 +23,7 @@ namespace {
 
 struct LanguageSelectionTest : MenuTest {
     void SetUp() override {
-        if (!menutest::haveAssets()) GTEST_SKIP() << "generated assets not built";
+        WW_NEEDS_ASSETS();
         MenuTest::SetUp();
     }
     // A picker as the main screen opens it, once the screen is past its first 2.5 s.

@@ -117,6 +117,7 @@ TEST_F(MainScreenTest, PlayLocksTheScreenAndLeadsToThePuppySelection) {
 }
 
 TEST_F(MainScreenTest, SoundSwitchCarriesIntoLaterScenes) {
+    WW_NEEDS_ASSETS();
     open();
     Vec2 soundAt = centre(m->getSoundButton());
     h->tap(soundAt);
@@ -205,6 +206,7 @@ TEST_F(MainScreenTest, PickerPointerGoesWithItsScene) {
 }
 
 TEST_F(MainScreenTest, CloudsComeEveryFiveSecondsAndGoOnceAcross) {
+    WW_NEEDS_ASSETS();
     open();
     auto clouds = [&] {
         int n = 0;
@@ -227,13 +229,14 @@ TEST_F(MainScreenTest, TitleFollowsTheLanguage) {
     EXPECT_STREQ(MainScreen::titleImage(9), "Hindi.png");
     EXPECT_STREQ(MainScreen::titleImage(10), "title.png");
     EXPECT_STREQ(MainScreen::titleImage(11), "title.png");
+    WW_NEEDS_ASSETS();
     LanguageID = 2;
     open();
     EXPECT_EQ(m->getTitle()->dumpImage(), "German.png");
 }
 
 TEST_F(MainScreenTest, PuppyIdleQueueStaysShort) {
-    if (!menutest::haveAssets()) GTEST_SKIP() << "generated assets not built";
+    WW_NEEDS_ASSETS();
     open();
     ASSERT_NE(m->getPuppy1(), nullptr);
     until(300);

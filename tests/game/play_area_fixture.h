@@ -20,14 +20,14 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Transition.h"
+#include "tests/support/needs_assets.h"
 
 namespace playtest {
 
-inline bool haveAssets() { return std::filesystem::exists(std::string(WW_BUILD_ASSET_DIR) + "/manifest.txt"); }
+using wwtest::haveAssets;
 
 // For tests that read picture names or rely on the curtain covering the whole screen.
-#define PLAY_AREA_NEEDS_PICTURES() \
-    if (!::playtest::haveAssets()) GTEST_SKIP() << "the generated assets were not built"
+#define PLAY_AREA_NEEDS_PICTURES() WW_NEEDS_ASSETS()
 
 // Writes down which phase step each touch reached, in order ("1b", "4b", "2m", ...).
 class RecordingPlayArea : public PlayArea {

@@ -1,5 +1,6 @@
-// Pictures of the frame for review: set WW_SHOT_DIR to a folder and run PlayAreaShots*; without it
-// (or without the generated assets or GL) the test is skipped.
+// Pictures of the frame for review:
+//   WW_SHOT_DIR=/tmp/shots build/wwtests --gtest_filter='*PlayAreaShots*'
+// Without WW_SHOT_DIR (or without the generated assets or GL) the test is skipped.
 #include <cstdlib>
 
 #include "engine/render/GLRenderer.h"
@@ -9,7 +10,10 @@ using namespace playtest;
 
 TEST_F(PlayAreaTest, PlayAreaShotsOfTheFrameOnTheTabletAndTheWideClass) {
     const char* dir = std::getenv("WW_SHOT_DIR");
-    if (!dir || !haveAssets()) GTEST_SKIP() << "set WW_SHOT_DIR and build the assets to take the pictures";
+    if (!dir || !*dir)
+        GTEST_SKIP() << "takes pictures only when asked: WW_SHOT_DIR=/some/folder build/wwtests "
+                        "--gtest_filter='*PlayAreaShots*'";
+    WW_NEEDS_ASSETS();
     struct Device {
         const char* name;
         ww::Size frame;

@@ -49,6 +49,7 @@ TEST_F(SettingPanelTest, StartsFoldedWithTheButtonsStackedAndDisabled) {
     EXPECT_FALSE(panel->getHome()->isEnabled());
     EXPECT_FALSE(panel->getSound()->isEnabled());
     EXPECT_FALSE(panel->getShare()->isEnabled());
+    WW_NEEDS_ASSETS();
     EXPECT_EQ(panel->getSound()->dumpImage(), "sound-on.png");
 }
 
@@ -98,6 +99,7 @@ TEST_F(SettingPanelTest, HomeLeavesForThePuppySelectionWithAThreeSecondFade) {
 }
 
 TEST_F(SettingPanelTest, SoundSwitchesBothVolumesAndThePicture) {
+    WW_NEEDS_ASSETS();
     unfoldAndWait();
     h->clearRecords();
     tapOn(panel->getSound());
@@ -142,7 +144,7 @@ void expectJpeg(const std::string& path, int w, int hgt) {
 }
 
 TEST_F(SettingPanelTest, ShareWritesJpegUnderThePngNameAndBlocksForThreeSeconds) {
-    if (!menutest::haveAssets()) GTEST_SKIP() << "generated assets not built";
+    WW_NEEDS_ASSETS();
     unfoldAndWait();
     h->clearRecords();
     tapOn(panel->getShare());
@@ -163,7 +165,7 @@ TEST_F(SettingPanelTest, ShareWritesJpegUnderThePngNameAndBlocksForThreeSeconds)
 }
 
 TEST_F(SettingPanelTest, WideShareCapturesTheWiderFrameAndRestoresThePlayArea) {
-    if (!menutest::haveAssets()) GTEST_SKIP() << "generated assets not built";
+    WW_NEEDS_ASSETS();
     start({1136, 640});
     build();
     EXPECT_EQ(panel->getPosition(), Vec2(-220, -20));

@@ -18,6 +18,7 @@
 #include "host/GameHooks.h"
 #include "host/HeadlessDriver.h"
 #include "Globals.h"
+#include "tests/support/needs_assets.h"
 
 namespace fs = std::filesystem;
 using namespace wwhost;
@@ -47,7 +48,7 @@ std::string tour(int w, int h) {
 struct SmokeTest : ::testing::TestWithParam<std::pair<int, int>> {
     fs::path dir;
     void SetUp() override {
-        if (!fs::exists(fs::path(WW_BUILD_ASSET_DIR) / "manifest.txt")) GTEST_SKIP() << "assets not generated";
+        WW_NEEDS_ASSETS();
         dir = fs::temp_directory_path() / ("ww-smoke-" + std::to_string(::getpid()));
         fs::create_directories(dir);
         resetGlobals();
@@ -100,7 +101,7 @@ namespace {
 
 // The reward scene, as a full meter brings it, for both puppies: no warnings, then the selection.
 TEST(SmokeRewardTest, CompletionSceneOfEitherPuppyLoadsCleanly) {
-    if (!fs::exists(fs::path(WW_BUILD_ASSET_DIR) / "manifest.txt")) GTEST_SKIP() << "assets not generated";
+    WW_NEEDS_ASSETS();
     for (int puppy : {1, 2}) {
         ww::Headless h;
         ww::files::setSearchPaths({WW_BUILD_ASSET_DIR});
