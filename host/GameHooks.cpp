@@ -9,16 +9,13 @@
 
 namespace wwhost {
 
-namespace {
-// Made on the first screenshot (or with --render), so runs that draw nothing never start GL.
-std::unique_ptr<ww::GLRenderer>& offscreen() {
-    static std::unique_ptr<ww::GLRenderer> r;
-    return r;
-}
-}  // namespace
-
 GameHooks gameHooks(const Options&) {
     GameHooks h;
+    // The hooks own the offscreen renderer, made on the first screenshot (or with --render) so runs
+    // that draw nothing never start GL. The driver releases it through `shutdown` once the scene is
+    // gone; the last copy of the hooks releases it otherwise. Never a static: it would outlive the
+    // engine state it unregisters from at exit.
+    auto offscreen = std::make_shared<std::unique_ptr<ww::GLRenderer>>();
     // The same calls a device's host makes.
     h.launch = [](int w, int hgt) {
         ww_host_library_load(nullptr);
@@ -27,8 +24,9 @@ GameHooks gameHooks(const Options&) {
     h.background = [] { ww_host_did_enter_background(); };
     h.foreground = [] { ww_host_will_enter_foreground(); };
     h.hostCallback = [](const std::string& name, const std::string& arg) { return hostCallback(name, arg); };
-    h.renderFrame = [](const std::string& path, std::string* why) {
-        auto& r = offscreen();
+    h.shutdown = [offscreen] { offscreen->reset(); };
+    h.renderFrame = [offscreen](const std::string& path, std::string* why) {
+        auto& r = *offscreen;
         if (!r) r = ww::GLRenderer::createOffscreen(ww::Director::get().getFrameSize());
         if (!r) {
             *why = "no GL renderer (see the log)";

@@ -1,12 +1,14 @@
 #include "host/HeadlessDriver.h"
 
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -51,13 +53,6 @@ json dumpNode(ww::Node* n) {
     return j;
 }
 
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    size_t k = size_t(p * double(v.size() - 1) + 0.5);
-    std::nth_element(v.begin(), v.begin() + long(k), v.end());
-    return v[k];
-}
-
 long peakRssKb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -72,7 +67,7 @@ public:
     }
     void write(const json& e) {
         if (!f_) return;
-        std::string s = e.dump() + "\n";
+        std::string s = traceLine(e);
         std::fwrite(s.data(), 1, s.size(), f_);
     }
     ~TraceFile() {
@@ -83,25 +78,83 @@ private:
     FILE* f_ = nullptr;
 };
 
+// SIGINT and SIGTERM while a run is under way: the loop sees the flag between frames and stops.
+std::atomic<int> stopSignal{0};  // lock-free, so safe in a handler on any thread
+static_assert(std::atomic<int>::is_always_lock_free);
+extern "C" void onStopSignal(int sig) { stopSignal = sig; }
+
+class StopSignals {
+public:
+    StopSignals() {
+        stopSignal = 0;
+        struct sigaction sa {};
+        sa.sa_handler = onStopSignal;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGINT, &sa, &oldInt_);
+        sigaction(SIGTERM, &sa, &oldTerm_);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction oldInt_ {}, oldTerm_ {};
+};
+
+constexpr double kLowestMs = 1e-3;
+constexpr double kBucketsPerDecade = TimingSummary::kBuckets / 8.0;
+
+constexpr size_t kMaxScriptBytes = size_t(16) << 20;
+
 }  // namespace
+
+void TimingSummary::add(double ms) {
+    if (!(ms >= 0)) ms = 0;  // NaN too
+    ms = std::min(ms, 1e12);
+    int i = ms > kLowestMs ? int(std::log10(ms / kLowestMs) * kBucketsPerDecade) : 0;
+    buckets_[size_t(std::clamp(i, 0, kBuckets - 1))]++;
+    ++count_;
+    max_ = std::max(max_, ms);
+}
+
+double TimingSummary::percentile(double p) const {
+    if (count_ == 0) return 0;
+    uint64_t k = uint64_t(std::clamp(p, 0.0, 1.0) * double(count_ - 1) + 0.5);
+    uint64_t seen = 0;
+    for (int i = 0; i < kBuckets; ++i) {
+        seen += buckets_[size_t(i)];
+        if (seen > k) return std::min(max_, kLowestMs * std::pow(10.0, (i + 0.5) / kBucketsPerDecade));
+    }
+    return max_;
+}
+
+std::string traceLine(const json& e) {
+    try {
+        return e.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+    } catch (const std::exception&) {
+        return json{{"t", ww::trace::clock()}, {"kind", "log"}, {"text", "(an event the trace cannot hold)"}}.dump() +
+               "\n";
+    }
+}
 
 std::string dumpRunningScene() {
     ww::Scene* s = ww::Director::get().getRunningScene();
-    return s ? dumpNode(s).dump(1) : "null";
+    return s ? dumpNode(s).dump(1, ' ', false, json::error_handler_t::replace) : "null";
 }
 
 int runHeadless(const Options& o, const GameHooks& hooks) {
     std::vector<Command> script;
     if (!o.script.empty()) {
-        std::ifstream in(o.script, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "wigglewoof: cannot read the script \"%s\"\n", o.script.c_str());
+        std::string why;
+        auto text = ww::files::readStream(o.script, kMaxScriptBytes, &why);
+        if (!text) {
+            std::fprintf(stderr, "wigglewoof: cannot read the script \"%s\": %s\n", o.script.c_str(), why.c_str());
             return 2;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string why;
-        if (!parseScript(ss.str(), &script, &why)) {
+        if (!parseScript(std::string(text->begin(), text->end()), &script, &why)) {
             std::fprintf(stderr, "wigglewoof: %s: %s\n", o.script.c_str(), why.c_str());
             return 2;
         }
@@ -124,23 +177,30 @@ int runHeadless(const Options& o, const GameHooks& hooks) {
     ww::device::setLanguage(lang);
 
     auto& director = ww::Director::get();
-    std::vector<double> updateMs, drawMs;
+    StopSignals signals;
+    bool stopped = false;
+    TimingSummary updateMs, drawMs;
     auto frame = [&]() -> bool {
         auto t0 = Clock::now();
         director.mainLoop(float(kStep));
         auto t1 = Clock::now();
-        updateMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        updateMs.add(std::chrono::duration<double, std::milli>(t1 - t0).count());
         if (o.render && hooks.renderFrame) {
             std::string why;
             hooks.renderFrame({}, &why);
-            drawMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t1).count());
+            drawMs.add(std::chrono::duration<double, std::milli>(Clock::now() - t1).count());
         }
         return true;
     };
     // Simulated time advances even while the app is in the background and the loop is stopped.
     double simTime = 0;
     auto stepFrames = [&](int n) {
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n && !stopped; ++i) {
+            if (int sig = stopSignal.load()) {
+                stopped = true;
+                ww::log("[headless] %s: ending the run at %.3f s", sig == SIGINT ? "SIGINT" : "SIGTERM", simTime);
+                break;
+            }
             frame();
             simTime += kStep;
         }
@@ -217,23 +277,25 @@ int runHeadless(const Options& o, const GameHooks& hooks) {
                 break;
             }
         }
-        if (rc == 2) break;
+        if (rc == 2 || stopped) break;
     }
-    if (o.until >= 0 && simTime < o.until) advance(o.until - simTime);
+    if (!stopped && o.until >= 0 && simTime < o.until) advance(o.until - simTime);
     double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
 
     if (o.stats) {
-        json s = {{"frames", updateMs.size()},
+        json s = {{"frames", updateMs.count()},
                   {"simulated_seconds", simTime},
                   {"wall_seconds", wall},
-                  {"update_ms", {{"median", percentile(updateMs, 0.5)}, {"p99", percentile(updateMs, 0.99)}}},
-                  {"draw_ms", {{"median", percentile(drawMs, 0.5)}, {"p99", percentile(drawMs, 0.99)}}},
+                  {"update_ms", {{"median", updateMs.percentile(0.5)}, {"p99", updateMs.percentile(0.99)}}},
+                  {"draw_ms", {{"median", drawMs.percentile(0.5)}, {"p99", drawMs.percentile(0.99)}}},
                   {"peak_rss_kb", peakRssKb()},
                   {"textures", ww::TextureCache::get().count()},
                   {"texture_bytes", ww::TextureCache::get().decodedBytes()}};
         std::printf("%s\n", s.dump().c_str());
     }
+    // Teardown in order: the scene and its render textures, then the renderer they drew through.
     director.reset();
+    if (hooks.shutdown) hooks.shutdown();
     ww::trace::setSink(nullptr);
     ww::setLogSink(nullptr);
     return rc;

@@ -1,6 +1,7 @@
 #include "host/Script.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -9,19 +10,25 @@ namespace wwhost {
 
 namespace {
 
-bool toNumber(const std::string& s, double* out) {
-    if (s.empty()) return false;
+enum class Number { Ok, NotANumber, OutOfRange };
+
+// A finite number; an underflow (1e-320) is a number too, the nearest double or zero.
+Number toNumber(const std::string& s, double* out) {
+    if (s.empty()) return Number::NotANumber;
     char* end = nullptr;
     errno = 0;
     double v = std::strtod(s.c_str(), &end);
-    if (errno != 0 || end == s.c_str() || *end != '\0' || !std::isfinite(v)) return false;
+    if (end == s.c_str() || *end != '\0') return Number::NotANumber;
+    if (errno == ERANGE && std::fabs(v) > 1) return Number::OutOfRange;  // overflow: HUGE_VAL
+    if (std::isnan(v)) return Number::NotANumber;
+    if (!std::isfinite(v)) return Number::OutOfRange;  // "inf"
     *out = v;
-    return true;
+    return Number::Ok;
 }
 
 bool toId(const std::string& s, int* out) {
     double v;
-    if (!toNumber(s, &v) || v != std::floor(v) || v < 0 || v > 1000000) return false;
+    if (toNumber(s, &v) != Number::Ok || v != std::floor(v) || v < 0 || v > 1000000) return false;
     *out = int(v);
     return true;
 }
@@ -33,7 +40,8 @@ bool endsWith(const std::string& f, const std::string& ext) {
 }  // namespace
 
 bool parseScript(const std::string& text, std::vector<Command>* out, std::string* error) {
-    std::istringstream in(text);
+    // A byte-order mark some editors put first is no part of the first command.
+    std::istringstream in(text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text);
     std::string raw;
     int lineNo = 0;
     auto fail = [&](const std::string& why) {
@@ -56,8 +64,12 @@ bool parseScript(const std::string& text, std::vector<Command>* out, std::string
             return true;
         };
         auto num = [&](size_t i, float* v) {
-            double d;
-            if (!toNumber(w[i], &d)) return fail("\"" + w[i] + "\" is not a number");
+            double d = 0;
+            Number n = toNumber(w[i], &d);
+            if (n == Number::NotANumber) return fail("\"" + w[i] + "\" is not a number");
+            // Coordinates are floats: beyond their range they would become infinities.
+            if (n == Number::OutOfRange || std::fabs(d) > double(FLT_MAX))
+                return fail("\"" + w[i] + "\" is out of range (coordinates are within ±3.4e38)");
             *v = float(d);
             return true;
         };
@@ -68,7 +80,7 @@ bool parseScript(const std::string& text, std::vector<Command>* out, std::string
         };
         if (verb == "wait") {
             if (!want(2, "wait SECONDS")) return false;
-            if (!toNumber(w[1], &c.seconds) || c.seconds < 0 || c.seconds > 86400)
+            if (toNumber(w[1], &c.seconds) != Number::Ok || c.seconds < 0 || c.seconds > 86400)
                 return fail("\"" + w[1] + "\" is not a duration in seconds (0 to 86400)");
             c.kind = Command::Kind::Wait;
         } else if (verb == "tap") {
@@ -82,7 +94,7 @@ bool parseScript(const std::string& text, std::vector<Command>* out, std::string
             if (!want(7, "drag ID X1 Y1 X2 Y2 SECONDS") || !id(1) || !point(2, &c.x1, &c.y1) ||
                 !point(4, &c.x2, &c.y2))
                 return false;
-            if (!toNumber(w[6], &c.seconds) || c.seconds < 0 || c.seconds > 3600)
+            if (toNumber(w[6], &c.seconds) != Number::Ok || c.seconds < 0 || c.seconds > 3600)
                 return fail("\"" + w[6] + "\" is not a duration in seconds (0 to 3600)");
             c.kind = Command::Kind::Drag;
         } else if (verb == "back" || verb == "background" || verb == "foreground") {

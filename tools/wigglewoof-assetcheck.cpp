@@ -144,6 +144,10 @@ bool checkAtlas(const std::string& path, std::string* why) {
 }
 
 bool checkPlist(const std::string& path, std::string* why) {
+    // Textures are named relative to the plist, and asset names resolve only inside asset folders.
+    auto paths = files::searchPaths();
+    paths.insert(paths.begin(), fs::path(path).parent_path().string());
+    files::setSearchPaths(paths);
     auto text = files::readFile(path);
     if (!text) return *why = "cannot read the file", false;
     std::string baseDir = fs::path(path).parent_path().string();

@@ -6,7 +6,9 @@
 #include <zlib.h>
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
@@ -344,6 +346,47 @@ bool parseParticleDefinition(std::string_view xml, const std::string& name, cons
     e.startColorVar = colour("startColorVariance", {0, 0, 0, 0});
     e.endColor = colour("finishColor", {1, 1, 1, 1});
     e.endColorVar = colour("finishColorVariance", {0, 0, 0, 0});
+
+    // Sane ranges, so no definition can stall a frame (see kMaxParticleCoverage).
+    auto clampKey = [&](float* v, float lo, float hi, const char* key) {
+        if (*v >= lo && *v <= hi) return;
+        float to = *v < lo ? lo : hi;
+        char text[160];
+        std::snprintf(text, sizeof text, "%s %g clamped to %g", key, double(*v), double(to));
+        warn(text);
+        *v = to;
+    };
+    auto spread = [&](float* v, float limit, const char* key) { clampKey(v, -limit, limit, key); };
+    clampKey(&e.startSize, 0, kMaxParticleSize, "startParticleSize");
+    spread(&e.startSizeVar, kMaxParticleSize, "startParticleSizeVariance");
+    if (e.endSize != -1) clampKey(&e.endSize, 0, kMaxParticleSize, "finishParticleSize");
+    spread(&e.endSizeVar, kMaxParticleSize, "finishParticleSizeVariance");
+    clampKey(&e.life, 0, kMaxParticleLife, "particleLifespan");
+    spread(&e.lifeVar, kMaxParticleLife, "particleLifespanVariance");
+    clampKey(&e.emissionRate, 0, kMaxEmissionRate, "emissionRate");
+    spread(&e.speed, kMaxParticleSpeed, "speed");
+    spread(&e.speedVar, kMaxParticleSpeed, "speedVariance");
+    spread(&e.gravity.x, kMaxParticleAccel, "gravityx");
+    spread(&e.gravity.y, kMaxParticleAccel, "gravityy");
+    spread(&e.radialAccel, kMaxParticleAccel, "radialAcceleration");
+    spread(&e.radialAccelVar, kMaxParticleAccel, "radialAccelVariance");
+    spread(&e.tangentialAccel, kMaxParticleAccel, "tangentialAcceleration");
+    spread(&e.tangentialAccelVar, kMaxParticleAccel, "tangentialAccelVariance");
+    spread(&e.startRadius, kMaxParticleRadius, "maxRadius");
+    spread(&e.startRadiusVar, kMaxParticleRadius, "maxRadiusVariance");
+    spread(&e.endRadius, kMaxParticleRadius, "minRadius");
+    spread(&e.endRadiusVar, kMaxParticleRadius, "minRadiusVariance");
+    spread(&e.rotatePerSecond, kMaxParticleTurn, "rotatePerSecond");
+    spread(&e.rotatePerSecondVar, kMaxParticleTurn, "rotatePerSecondVariance");
+    // The pool times the largest particle it can hold stays within the coverage budget.
+    float endMax = e.endSize == -1 ? 0.0f : e.endSize + std::fabs(e.endSizeVar);
+    double biggest = std::min(double(kMaxParticleSize), double(std::max(e.startSize + std::fabs(e.startSizeVar), endMax)));
+    if (biggest > 0 && double(e.maxParticles) * biggest * biggest > kMaxParticleCoverage) {
+        int fit = std::max(1, int(kMaxParticleCoverage / (biggest * biggest)));
+        warn("maxParticles " + std::to_string(e.maxParticles) + " of up to " + std::to_string(int(biggest)) +
+             " points across reduced to " + std::to_string(fit) + ", to bound what one frame draws");
+        e.maxParticles = fit;
+    }
 
     if (has("blendFuncSource") || has("blendFuncDestination")) {
         double s = num("blendFuncSource", blend::SrcAlpha), d = num("blendFuncDestination", blend::OneMinusSrcAlpha);

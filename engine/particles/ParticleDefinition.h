@@ -17,6 +17,18 @@ namespace ww {
 // Pool size limit: keeps one draw batch within 16-bit indices and a broken file from taking the memory.
 constexpr int kMaxParticlesCap = 16384;
 
+// Sane ranges of a definition's values: a file beyond them is clamped (with a log line), so the worst
+// definition still costs a bounded frame: at most kMaxParticlesCap quads, none wider than
+// kMaxParticleSize, together covering at most kMaxParticleCoverage square points.
+constexpr float kMaxParticleSize = 1024;       // points across (the design screen's width)
+constexpr float kMaxParticleLife = 60;         // seconds, base and variance each
+constexpr float kMaxEmissionRate = 100000;     // particles per second
+constexpr float kMaxParticleSpeed = 10000;     // points/s, base and variance each
+constexpr float kMaxParticleAccel = 100000;    // points/s² (gravity, radial, tangential)
+constexpr float kMaxParticleRadius = 10000;    // points (radius mode)
+constexpr float kMaxParticleTurn = 36000;      // degrees/s (radius mode)
+constexpr double kMaxParticleCoverage = 16.0 * 1024 * 768;  // square points: sixteen design screens
+
 enum class EmitterMode { Gravity = 0, Radius = 1 };
 // What already emitted particles do when the emitter or its parents move.
 enum class PositionType { Free = 0, Relative = 1, Grouped = 2 };

@@ -104,9 +104,10 @@ void ParticleSystem::spawn(Vec2 ref) {
     p.deltaColor = {(end.r - p.color.r) * inv, (end.g - p.color.g) * inv, (end.b - p.color.b) * inv,
                     (end.a - p.color.a) * inv};
 
-    p.size = std::max(0.0f, e.startSize + e.startSizeVar * r11());
+    // Never wider than kMaxParticleSize, whatever a setter was given (NaN gives 0).
+    p.size = std::min(kMaxParticleSize, std::max(0.0f, e.startSize + e.startSizeVar * r11()));
     if (e.endSize != -1) {
-        float endSize = std::max(0.0f, e.endSize + e.endSizeVar * r11());
+        float endSize = std::min(kMaxParticleSize, std::max(0.0f, e.endSize + e.endSizeVar * r11()));
         p.deltaSize = (endSize - p.size) * inv;
     }
 

@@ -1,13 +1,15 @@
 #include "engine/platform/FileUtils.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/base/Log.h"
 
@@ -33,27 +35,114 @@ bool plainName(const std::string& name) {
 void setSearchPaths(std::vector<std::string> dirs) { paths() = std::move(dirs); }
 const std::vector<std::string>& searchPaths() { return paths(); }
 
+namespace {
+// Whether `p` (absolute, lexically normal) lies inside one of the search paths.
+bool insideSearchPaths(const fs::path& p) {
+    const std::string ps = p.string();
+    for (const auto& dir : paths()) {
+        std::error_code ec;
+        std::string ds = fs::absolute(dir, ec).lexically_normal().string();
+        if (ec || ds.empty()) continue;
+        while (ds.size() > 1 && ds.back() == '/') ds.pop_back();
+        if (ps.size() > ds.size() + 1 && ps.compare(0, ds.size(), ds) == 0 && ps[ds.size()] == '/') return true;
+    }
+    return false;
+}
+bool isRegular(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+}  // namespace
+
 std::string fullPath(const std::string& name) {
-    if (!plainName(name)) {
-        if (!name.empty() && name[0] == '/' && fs::exists(name)) return name;
+    if (name.empty()) return {};
+    if (plainName(name) && name.find('\0') == std::string::npos) {
+        for (const auto& dir : paths()) {
+            fs::path p = fs::path(dir) / name;
+            if (isRegular(p)) return p.string();
+        }
         return {};
     }
-    for (const auto& dir : paths()) {
-        fs::path p = fs::path(dir) / name;
-        std::error_code ec;
-        if (fs::is_regular_file(p, ec)) return p.string();
+    // An absolute path is taken only when it names a file inside an asset folder (code that found
+    // an asset and passes its path on); names read from asset files cannot reach anywhere else.
+    if (name[0] == '/' && name.find('\0') == std::string::npos) {
+        fs::path p = fs::path(name).lexically_normal();
+        bool climbs = false;
+        for (const auto& part : fs::path(name)) climbs = climbs || part == "..";
+        if (!climbs && insideSearchPaths(p)) return isRegular(p) ? p.string() : std::string();
     }
+    logWarning("[files] refused the asset name \"%s\": assets resolve only inside the asset folders", name.c_str());
     return {};
 }
 
 bool exists(const std::string& name) { return !fullPath(name).empty(); }
 
-std::optional<std::vector<uint8_t>> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+namespace {
+
+std::string sizeText(size_t n) {
+    if (n >= (size_t(1) << 20) && n % (size_t(1) << 20) == 0) return std::to_string(n >> 20) + " MB";
+    if (n >= 1024 && n % 1024 == 0) return std::to_string(n >> 10) + " KB";
+    return std::to_string(n) + " bytes";
+}
+
+std::optional<std::vector<uint8_t>> readOpen(const std::string& path, size_t maxBytes, std::string* why,
+                                             bool regularOnly) {
+    auto fail = [&](const std::string& w) -> std::optional<std::vector<uint8_t>> {
+        if (why) *why = w;
+        return std::nullopt;
+    };
+    // Non-blocking, so a FIFO without a writer is seen and refused instead of waited on.
+    int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0);
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0) return fail(std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        std::string w = std::strerror(errno);
+        ::close(fd);
+        return fail(w);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return fail("it is a directory");
+    }
+    if (regularOnly && !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail("it is not a regular file");
+    }
+    if (S_ISREG(st.st_mode) && uint64_t(st.st_size) > uint64_t(maxBytes)) {
+        ::close(fd);
+        return fail("it is larger than " + sizeText(maxBytes));
+    }
+    std::vector<uint8_t> data;
+    if (S_ISREG(st.st_mode)) data.reserve(size_t(st.st_size));
+    uint8_t buf[65536];
+    while (true) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            std::string w = std::strerror(errno);
+            ::close(fd);
+            return fail(w);
+        }
+        if (n == 0) break;
+        if (data.size() + size_t(n) > maxBytes) {
+            ::close(fd);
+            return fail("it is larger than " + sizeText(maxBytes));
+        }
+        data.insert(data.end(), buf, buf + n);
+    }
+    ::close(fd);
     return data;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> readFile(const std::string& path, size_t maxBytes, std::string* why) {
+    return readOpen(path, maxBytes, why, true);
+}
+
+std::optional<std::vector<uint8_t>> readStream(const std::string& path, size_t maxBytes, std::string* why) {
+    return readOpen(path, maxBytes, why, false);
 }
 
 std::optional<std::vector<uint8_t>> readAsset(const std::string& name) {
@@ -89,38 +178,77 @@ std::string writablePath() {
     return writable();
 }
 
+std::string temporaryName(const std::string& path) { return path + ".tmp"; }
+
+int removeStaleTemporaries(const std::string& path) {
+    fs::path target(path);
+    std::string prefix = target.filename().string() + ".tmp";
+    fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string n = it->path().filename().string();
+        if (n.size() <= prefix.size() || n.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string digits = n.substr(prefix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        long pid = std::strtol(digits.c_str(), nullptr, 10);
+        // Only files whose writer is gone: a running process may still be renaming its own.
+        if (pid <= 0 || pid == long(::getpid()) || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code rec;
+        if (fs::remove(it->path(), rec)) ++removed;
+    }
+    return removed;
+}
+
 bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
     };
-    std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(std::strerror(errno));
+    const std::string tmp = temporaryName(path);
+    // One temporary name for every writer: each locks it, and checks that the file it locked is
+    // still the one of that name (another writer may just have renamed it into place).
+    int fd = -1;
+    for (int attempt = 0;; ++attempt) {
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644);
+        if (fd < 0) return fail(std::strerror(errno));
+        int rc;
+        do rc = ::flock(fd, LOCK_EX);
+        while (rc != 0 && errno == EINTR);
+        struct stat locked {}, named {};
+        if (rc == 0 && ::fstat(fd, &locked) == 0 && ::stat(tmp.c_str(), &named) == 0 &&
+            locked.st_ino == named.st_ino && locked.st_dev == named.st_dev) {
+            if (!S_ISREG(locked.st_mode)) {
+                ::close(fd);
+                return fail("the temporary file is not a regular file");
+            }
+            break;
+        }
+        std::string why = rc != 0 ? std::strerror(errno) : "the temporary file keeps changing";
+        ::close(fd);
+        if (rc != 0 || attempt >= 100) return fail(why);
+    }
+    auto abandon = [&](const std::string& why) {
+        ::unlink(tmp.c_str());
+        ::close(fd);
+        return fail(why);
+    };
+    if (::ftruncate(fd, 0) != 0) return abandon(std::strerror(errno));
     const char* p = static_cast<const char*>(data);
     size_t left = size;
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            std::string why = std::strerror(errno);
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return fail(why);
+            return abandon(std::strerror(errno));
         }
         p += n;
         left -= size_t(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        std::string why = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return fail(why);
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::string why = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return fail(why);
-    }
+    if (::fsync(fd) != 0) return abandon(std::strerror(errno));
+    // Renamed while still locked, so the next writer finds a fresh temporary name.
+    if (::rename(tmp.c_str(), path.c_str()) != 0) return abandon(std::strerror(errno));
+    if (::close(fd) != 0) return fail(std::strerror(errno));
     return true;
 }
 

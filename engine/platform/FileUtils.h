@@ -10,7 +10,9 @@ namespace ww::files {
 
 void setSearchPaths(std::vector<std::string> dirs);
 const std::vector<std::string>& searchPaths();
-// Full path of an asset name, or empty when no search path has it.
+// Full path of an asset name, or empty when no search path has it. A name is a plain file name looked
+// up in each search path, or an absolute path that lies inside one of them; anything else (another
+// absolute path, a name with folders or "..") is refused with a log line. Only regular files count.
 std::string fullPath(const std::string& name);
 bool exists(const std::string& name);
 std::optional<std::vector<uint8_t>> readAsset(const std::string& name);
@@ -22,8 +24,23 @@ std::string writablePath();
 // The XDG data home of the user ($XDG_DATA_HOME or ~/.local/share) plus "/wigglewoof/".
 std::string defaultWritablePath();
 
-// Writes through a temporary file and a rename, so a crash never leaves half a file.
+// Writes through a temporary file and a rename, so a crash never leaves half a file. The temporary
+// name is fixed (PATH.tmp, locked while in use), so a kill during a save leaves at most that one file.
 bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error = nullptr);
-std::optional<std::vector<uint8_t>> readFile(const std::string& path);
+// The temporary name writeFileAtomically uses for `path`.
+std::string temporaryName(const std::string& path);
+// Removes "PATH.tmpNNN" files that earlier versions left behind when killed during a save (their
+// process is gone); returns how many were removed.
+int removeStaleTemporaries(const std::string& path);
+
+// Far above any asset the game ships; a file beyond it is refused rather than read.
+constexpr size_t kMaxFileBytes = size_t(256) << 20;
+// Reads a whole regular file of at most `maxBytes`. Directories, FIFOs, devices and larger files are
+// refused without blocking; `why` (if given) says which.
+std::optional<std::vector<uint8_t>> readFile(const std::string& path, size_t maxBytes = kMaxFileBytes,
+                                             std::string* why = nullptr);
+// The same for files the user names on purpose (a script): FIFOs and devices are read too, still
+// never past `maxBytes`; only directories are refused.
+std::optional<std::vector<uint8_t>> readStream(const std::string& path, size_t maxBytes, std::string* why = nullptr);
 
 }  // namespace ww::files

@@ -1,11 +1,17 @@
 // Persistent key/value settings in one JSON file in the writable directory. A flush writes the whole
-// file atomically; a missing, corrupt or unreadable file gives defaults and a log line.
+// file atomically; a missing, corrupt, unreadable, oversized or deeply nested file gives defaults and
+// a log line (never an exception), and a stored value of the wrong type gives the fallback and a log line.
 #pragma once
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 namespace ww::settings {
+
+// A settings file is a few hundred bytes; larger files are refused (defaults and a log line).
+constexpr size_t kMaxFileBytes = 64 * 1024;
+// The game's settings are flat; text nesting deeper than this is refused before it is parsed.
+constexpr int kMaxDepth = 8;
 
 // Loads (or reloads) the file; called at start-up and by tests.
 void open(const std::string& path);

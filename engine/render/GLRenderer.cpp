@@ -27,9 +27,10 @@ struct GLRenderer::GpuTexture {
 
 namespace {
 
+// Never destroyed, so a renderer that is (wrongly) released during exit still finds it.
 std::vector<GLRenderer*>& live() {
-    static std::vector<GLRenderer*> v;
-    return v;
+    static auto* v = new std::vector<GLRenderer*>();
+    return *v;
 }
 
 SDL_BlendFactor factor(int gl) {

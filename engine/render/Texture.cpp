@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -53,41 +54,162 @@ const std::vector<uint8_t>& Texture::pixels() {
     if (decoded_) return pixels_;
     decoded_ = true;
     std::string why;
-    auto data = files::readFile(path_);
+    auto data = files::readFile(path_, files::kMaxFileBytes, &why);
     int w = 0, h = 0;
-    if (!data) why = "cannot read the file";
     if (data && decodeImage(*data, &pixels_, &w, &h, &why) && w == width_ && h == height_) return pixels_;
-    if (why.empty()) why = "size differs from its header";
-    logWarning("[texture] cannot decode \"%s\": %s", name_.c_str(), why.c_str());
-    pixels_ = checker(width_, height_);
+    if (data && why.empty()) why = "size differs from its header";
+    logWarning("[texture] cannot decode \"%s\": %s; drawing the placeholder", name_.c_str(), why.c_str());
+    // No pixels: the renderer draws the one small shared placeholder, whatever size the header claimed.
+    pixels_.clear();
+    pixels_.shrink_to_fit();
     return pixels_;
 }
 
-bool readImageSize(const std::vector<uint8_t>& d, int* w, int* h, std::string* why) {
-    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (d.size() >= 24 && std::memcmp(d.data(), kPng, 8) == 0 && std::memcmp(&d[12], "IHDR", 4) == 0) {
-        auto be32 = [&](size_t o) {
-            return (uint32_t(d[o]) << 24) | (uint32_t(d[o + 1]) << 16) | (uint32_t(d[o + 2]) << 8) | d[o + 3];
-        };
-        uint32_t ww_ = be32(16), hh = be32(20);
-        if (ww_ == 0 || hh == 0 || ww_ > 16384 || hh > 16384) {
-            *why = "picture size out of range";
-            return false;
+namespace {
+
+enum class Format { Png, Jpeg, Bmp, Tiff };
+
+uint32_t be16(const uint8_t* p) { return (uint32_t(p[0]) << 8) | p[1]; }
+uint32_t be32(const uint8_t* p) { return (be16(p) << 16) | be16(p + 2); }
+uint32_t le16(const uint8_t* p) { return (uint32_t(p[1]) << 8) | p[0]; }
+uint32_t le32(const uint8_t* p) { return (le16(p + 2) << 16) | le16(p); }
+
+bool pngSize(const std::vector<uint8_t>& d, int64_t* w, int64_t* h) {
+    // The IHDR chunk comes first: length 13, then width and height.
+    if (d.size() < 24 || std::memcmp(&d[12], "IHDR", 4) != 0) return false;
+    *w = be32(&d[16]);
+    *h = be32(&d[20]);
+    return true;
+}
+
+bool jpegSize(const std::vector<uint8_t>& d, int64_t* w, int64_t* h) {
+    // Walks the marker segments to the first frame header, as the decoder does; anything unexpected
+    // on the way is refused rather than guessed at.
+    size_t pos = 2;
+    const size_t n = d.size();
+    while (pos < n) {
+        if (d[pos] != 0xFF) return false;
+        while (pos < n && d[pos] == 0xFF) ++pos;  // fill bytes
+        if (pos >= n) return false;
+        uint8_t m = d[pos++];
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) continue;  // no length
+        if (m == 0xD8 || m == 0xD9 || m == 0xDA) return false;  // data before any frame header
+        if (pos + 2 > n) return false;
+        size_t len = be16(&d[pos]);
+        if (len < 2 || pos + len > n) return false;
+        bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+        if (sof) {
+            if (len < 7) return false;
+            *h = be16(&d[pos + 3]);
+            *w = be16(&d[pos + 5]);
+            return true;
         }
-        *w = int(ww_);
-        *h = int(hh);
+        pos += len;
+    }
+    return false;
+}
+
+bool bmpSize(const std::vector<uint8_t>& d, int64_t* w, int64_t* h) {
+    if (d.size() < 26) return false;
+    uint32_t header = le32(&d[14]);
+    if (header == 12) {  // OS/2 core header: 16-bit sizes
+        *w = le16(&d[18]);
+        *h = le16(&d[20]);
         return true;
     }
-    // Other formats (JPEG) are rare here: decode to learn the size.
-    std::vector<uint8_t> rgba;
-    return decodeImage(d, &rgba, w, h, why);
+    if (header < 16) return false;
+    *w = int32_t(le32(&d[18]));
+    *h = int32_t(le32(&d[22]));
+    if (*h < 0) *h = -*h;  // top-down rows
+    return true;
+}
+
+bool tiffSize(const std::vector<uint8_t>& d, int64_t* w, int64_t* h) {
+    const bool little = d[0] == 'I';
+    auto u16 = [&](size_t o) { return little ? le16(&d[o]) : be16(&d[o]); };
+    auto u32 = [&](size_t o) { return little ? le32(&d[o]) : be32(&d[o]); };
+    if (d.size() < 8) return false;
+    size_t ifd = u32(4);
+    if (ifd + 2 > d.size()) return false;
+    size_t count = u16(ifd);
+    *w = *h = -1;
+    for (size_t i = 0; i < count; ++i) {
+        size_t e = ifd + 2 + 12 * i;
+        if (e + 12 > d.size()) return false;
+        uint32_t tag = u16(e), type = u16(e + 2);
+        int64_t v = type == 3 ? int64_t(u16(e + 8)) : type == 4 ? int64_t(u32(e + 8)) : -1;
+        if (tag == 256) *w = v;
+        if (tag == 257) *h = v;
+    }
+    return *w >= 0 && *h >= 0;
+}
+
+// The format and the size a picture's header claims, checked against the limits before any decode.
+bool readHeader(const std::vector<uint8_t>& d, Format* f, int* w, int* h, std::string* why) {
+    auto starts = [&](std::initializer_list<uint8_t> sig) {
+        return d.size() >= sig.size() && std::equal(sig.begin(), sig.end(), d.begin());
+    };
+    int64_t pw = -1, ph = -1;
+    bool ok;
+    if (starts({0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'})) *f = Format::Png, ok = pngSize(d, &pw, &ph);
+    else if (starts({0xFF, 0xD8, 0xFF})) *f = Format::Jpeg, ok = jpegSize(d, &pw, &ph);
+    else if (starts({'B', 'M'})) *f = Format::Bmp, ok = bmpSize(d, &pw, &ph);
+    else if (starts({'I', 'I', 0x2A, 0}) || starts({'M', 'M', 0, 0x2A})) *f = Format::Tiff, ok = tiffSize(d, &pw, &ph);
+    else {
+        *why = "not a PNG, JPEG, BMP or TIFF picture";
+        return false;
+    }
+    if (!ok) {
+        *why = "damaged picture header";
+        return false;
+    }
+    if (pw <= 0 || ph <= 0) {
+        *why = "picture size out of range (" + std::to_string(pw) + "x" + std::to_string(ph) + ")";
+        return false;
+    }
+    if (pw > kMaxPictureSide || ph > kMaxPictureSide || pw * ph * 4 > int64_t(kMaxPictureBytes)) {
+        *why = "picture of " + std::to_string(pw) + "x" + std::to_string(ph) + " pixels is beyond the limit (" +
+               std::to_string(kMaxPictureSide) + " a side, " + std::to_string(kMaxPictureBytes >> 20) + " MB decoded)";
+        return false;
+    }
+    *w = int(pw);
+    *h = int(ph);
+    return true;
+}
+
+}  // namespace
+
+bool readImageSize(const std::vector<uint8_t>& d, int* w, int* h, std::string* why) {
+    Format f;
+    return readHeader(d, &f, w, h, why);
 }
 
 bool decodeImage(const std::vector<uint8_t>& data, std::vector<uint8_t>* rgba, int* w, int* h, std::string* why) {
+    Format f;
+    int hw = 0, hh = 0;
+    if (!readHeader(data, &f, &hw, &hh, why)) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), int(data.size()));
-    SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!rw) {
+        *why = SDL_GetError();
+        return false;
+    }
+    // The loader of the format the header was checked for, never SDL_image's guess among all it knows.
+    SDL_Surface* s = nullptr;
+    switch (f) {
+        case Format::Png: s = IMG_LoadPNG_RW(rw); break;
+        case Format::Jpeg: s = IMG_LoadJPG_RW(rw); break;
+        case Format::Bmp: s = IMG_LoadBMP_RW(rw); break;
+        case Format::Tiff: s = IMG_LoadTIF_RW(rw); break;
+    }
+    SDL_RWclose(rw);
     if (!s) {
         *why = IMG_GetError();
+        if (why->empty()) *why = "cannot decode";
+        return false;
+    }
+    if (s->w != hw || s->h != hh) {
+        SDL_FreeSurface(s);
+        *why = "decoded size differs from its header";
         return false;
     }
     SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
@@ -119,11 +241,11 @@ Texture* TextureCache::addImage(const std::string& name) {
         logWarning("[texture] cannot load \"%s\": no such file in the asset folders", name.c_str());
         return nullptr;
     }
-    auto data = files::readFile(path);
-    int w = 0, h = 0;
     std::string why;
+    auto data = files::readFile(path, files::kMaxFileBytes, &why);
+    int w = 0, h = 0;
     if (!data) {
-        logWarning("[texture] cannot load \"%s\": cannot read the file", name.c_str());
+        logWarning("[texture] cannot load \"%s\": cannot read the file (%s)", name.c_str(), why.c_str());
         return nullptr;
     }
     if (!readImageSize(*data, &w, &h, &why)) {
@@ -166,7 +288,7 @@ void TextureCache::removeAll() {
 size_t TextureCache::decodedBytes() const {
     size_t n = 0;
     for (auto& [k, t] : textures_)
-        if (t->pixelsLoaded()) n += t->byteSize();
+        n += t->pixels_.size();
     return n;
 }
 

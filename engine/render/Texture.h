@@ -22,7 +22,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     Size contentSize() const { return {float(width_), float(height_)}; }
-    // RGBA8, straight alpha, rows top to bottom; decodes the file on first call.
+    // RGBA8, straight alpha, rows top to bottom; decodes the file on first call. Empty when the file
+    // cannot be decoded (a log line; the renderer draws the small shared placeholder instead).
     const std::vector<uint8_t>& pixels();
     bool pixelsLoaded() const { return decoded_; }
     size_t byteSize() const { return size_t(width_) * size_t(height_) * 4; }
@@ -63,9 +64,15 @@ private:
     Texture* placeholder_ = nullptr;
 };
 
-// Reads a picture's size without decoding it; false when the data is not a picture we can read.
+// One limit for every picture, checked from its header before anything is decoded.
+constexpr int kMaxPictureSide = 8192;
+constexpr size_t kMaxPictureBytes = size_t(64) << 20;  // decoded RGBA8
+
+// Reads a picture's size from its header (PNG, JPEG, BMP, TIFF) without decoding it; false when the
+// data is no picture of those formats, its header is damaged, or the size is beyond the limits.
 bool readImageSize(const std::vector<uint8_t>& data, int* w, int* h, std::string* why);
-// Decodes PNG or JPEG data into RGBA8.
+// Decodes PNG, JPEG, BMP or TIFF data into RGBA8, after readImageSize accepted it, with the loader
+// of the format found; the decoded size must equal the header's.
 bool decodeImage(const std::vector<uint8_t>& data, std::vector<uint8_t>* rgba, int* w, int* h, std::string* why);
 
 }  // namespace ww

@@ -4,6 +4,7 @@
 
 #include "engine/base/Random.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Headless.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
@@ -52,7 +53,11 @@ std::shared_ptr<const ParticleDefinition> parse(const std::string& body, std::st
 struct ParticlesTest : ::testing::Test {
     Headless h;
     Scene* scene = nullptr;
+    std::vector<std::string> savedPaths;
     void SetUp() override {
+        // Fixtures are named by absolute path, which resolves only inside an asset folder.
+        savedPaths = files::searchPaths();
+        files::setSearchPaths({std::string(WW_TEST_DATA_DIR) + "/particles"});
         particles::purgeCache();
         particles::setTextureSource(ParticleTextureSource::PreferFile);
         scene = Scene::create();
@@ -62,6 +67,7 @@ struct ParticlesTest : ::testing::Test {
         particles::setTextureSource(ParticleTextureSource::PreferFile);
         particles::purgeCache();
         TextureCache::get().removeAll();
+        files::setSearchPaths(savedPaths);
     }
     ParticleSystem* add(const std::string& name, Node* parent = nullptr) {
         auto* p = ParticleSystem::create(fixture(name));

@@ -57,7 +57,7 @@ TEST_F(SettingsTest, FailedFlushKeepsTheOldFileWholeAndReportsIt) {
     settings::setInt("MyMultiLanguageID", 3);
     ASSERT_TRUE(settings::flush());
     // A directory squatting on the temporary name makes the write fail, even for root.
-    std::string tmp = path() + ".tmp" + std::to_string(::getpid());
+    std::string tmp = files::temporaryName(path());
     fs::create_directory(tmp);
     settings::setInt("MyMultiLanguageID", 4);
     EXPECT_FALSE(settings::flush());
