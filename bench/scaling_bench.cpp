@@ -37,6 +37,22 @@ bool useGeneratedAssets() {
     return true;
 }
 
+// Runs `scene` one frame per iteration and reports the cost per item under `counter`.
+void runFrames(benchmark::State& state, Headless& h, Scene* scene, const char* counter, int items) {
+    h.runScene(scene);
+    h.step();
+    CountingRenderer r;
+    for (auto _ : state) {
+        h.step();
+        Director::get().drawScene(r);
+    }
+    state.counters[counter] = benchmark::Counter(double(items), benchmark::Counter::kIsIterationInvariantRate |
+                                                                    benchmark::Counter::kInvert);
+    state.counters["vertices/frame"] = double(r.vertices) / double(state.iterations());
+    TextureCache::get().removeAll();
+    files::setSearchPaths({});
+}
+
 // One whole frame: scheduler, actions, then the tree drawn into a renderer that only counts.
 void BM_FrameAgainstLiveNodes(benchmark::State& state) {
     const int count = int(state.range(0));
@@ -58,17 +74,7 @@ void BM_FrameAgainstLiveNodes(benchmark::State& state) {
             group->addChild(n);
         }
     }
-    h.runScene(scene);
-    h.step();
-    CountingRenderer r;
-    for (auto _ : state) {
-        h.step();
-        Director::get().drawScene(r);
-    }
-    state.counters["ns/node"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                                      benchmark::Counter::kInvert);
-    TextureCache::get().removeAll();
-    files::setSearchPaths({});
+    runFrames(state, h, scene, "ns/node", count);
 }
 BENCHMARK(BM_FrameAgainstLiveNodes)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
@@ -92,18 +98,7 @@ void BM_FrameAgainstPuppySkeletons(benchmark::State& state) {
         puppy->setAnimation(0, "idle", true);
         scene->addChild(puppy);
     }
-    h.runScene(scene);
-    h.step();
-    CountingRenderer r;
-    for (auto _ : state) {
-        h.step();
-        Director::get().drawScene(r);
-    }
-    state.counters["ns/puppy"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                                       benchmark::Counter::kInvert);
-    state.counters["vertices/frame"] = double(r.vertices) / double(state.iterations());
-    TextureCache::get().removeAll();
-    files::setSearchPaths({});
+    runFrames(state, h, scene, "ns/puppy", count);
 }
 BENCHMARK(BM_FrameAgainstPuppySkeletons)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
