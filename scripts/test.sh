@@ -2,6 +2,7 @@
 # Installs what the build needs, builds everything (game, assets, tests, benchmarks) and runs every test.
 #   scripts/test.sh              the normal build in build/
 #   scripts/test.sh --sanitize   again with AddressSanitizer + UndefinedBehaviorSanitizer in build-asan/
+#   scripts/test.sh --tsan       the tests where host threads race the frame loop, under ThreadSanitizer
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,7 +11,14 @@ bash scripts/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 export SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengles2 SDL_AUDIODRIVER=dummy
 
-if [ "${1:-}" = "--sanitize" ]; then
+if [ "${1:-}" = "--tsan" ]; then
+  export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+  test -f build/assets/manifest.txt || cmake --build build --target assets
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWW_TSAN=ON -DWW_ASSETS=OFF \
+        -DWW_ASSET_OUTPUT="$PWD/build/assets"
+  cmake --build build-tsan -j "$jobs" --target wwtests wigglewoof
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R 'HostThread|FromAHostThread|OnTheMainThread'
+elif [ "${1:-}" = "--sanitize" ]; then
   # SDL's unloaded libraries report leaks that are not ours; the tests' own memory errors still fail.
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   test -f build/assets/manifest.txt || cmake --build build --target assets
