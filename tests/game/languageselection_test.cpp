@@ -43,8 +43,9 @@ TEST_F(LanguageSelectionTest, LandscapeGridOfFourColumns) {
     EXPECT_TRUE(isMultiLanguagePopupOpen);
     EXPECT_FLOAT_EQ(p->getScaleX(), 0.8f);
     EXPECT_EQ(I5_Height, 0);
-    const Vec2 expected[] = {{269, 594}, {440, 594}, {605, 594}, {765, 594}, {269, 393}, {440, 393},
-                             {605, 393}, {765, 393}, {269, 201}, {440, 201}, {605, 201}};
+    // An even grid with the last row of three centred under the four above.
+    const Vec2 expected[] = {{227, 500}, {417, 500}, {607, 500}, {797, 500}, {227, 384}, {417, 384},
+                             {607, 384}, {797, 384}, {322, 268}, {512, 268}, {702, 268}};
     for (int i = 0; i < LanguageSelection::kLanguages; ++i) {
         MenuItemImage* item = p->getLanguageItem(i);
         EXPECT_EQ(item->getTag(), i);
@@ -67,7 +68,7 @@ TEST_F(LanguageSelectionTest, PortraitGridOfThreeColumnsRaisedOnWideScreens) {
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(I5_Height, int(c.inset));
         const Vec2 expected[] = {{180, 740}, {380, 740}, {580, 740}, {180, 570}, {380, 570}, {580, 570},
-                                 {180, 400}, {380, 400}, {580, 400}, {180, 240}, {380, 240}};
+                                 {180, 400}, {380, 400}, {580, 400}, {280, 230}, {480, 230}};
         for (int i = 0; i < LanguageSelection::kLanguages; ++i)
             EXPECT_EQ(itemPos(p->getLanguageItem(i)), expected[i] + Vec2(0, c.inset)) << i;
         EXPECT_EQ(itemPos(p->getCloseItem()), Vec2(675, 850 + c.inset));
@@ -85,9 +86,13 @@ TEST_F(LanguageSelectionTest, TapsBesideTheButtonsStayInThePopup) {
     LanguageSelection* p = openFromMainScreen();
     ASSERT_NE(p, nullptr);
     h->clearRecords();
-    // The play button lies under the popup's backdrop, between the language rows.
-    h->tap(centre(running<MainScreen>()->getPlayButton()));
-    h->tap({30, 30});
+    // The play button lies under the popup's backdrop, here between two buttons of the last row;
+    // the bottom-left corner is below the box, where the dim still covers the screen.
+    Rect play = running<MainScreen>()->getPlayButton()->boundingBox();
+    Vec2 between(588, 260);
+    ASSERT_TRUE(play.containsPoint(between));
+    h->tap(between);
+    h->tap({30, 10});
     EXPECT_EQ(sounds("play button.mp3"), 0);
     EXPECT_EQ(sounds("Other button.mp3"), 0);
     EXPECT_TRUE(isMultiLanguagePopupOpen);
