@@ -6,7 +6,8 @@ from lib import arta_ui as U
 
 WIDE = (570, 320)  # wide-screen backdrops are drawn scaled 2.25 x 2.4 in a layer squeezed to 0.8
 # Round buttons drawn squeezed to 0.78 (main screen) or 0.8 (settings panel) in width are widened
-# so they read round; the picker's close button sits in its 0.8 layer.
+# so they read round; the picker's close button sits in its 0.8 layer. The settings panel's gear
+# sits 42 units from the tablet's left edge, so the widened buttons are kept to 88 pixels.
 SQUEEZED = 1.27
 
 
@@ -27,12 +28,12 @@ def assets():
         "play.png": U.play_button,
         # home and globe sit 69 units apart on the selection screen: small enough not to touch
         "multy.png": partial(U.icon_button, "globe", pal.ORANGE, 70, 70, stretch=1.28),
-        "sound-on.png": partial(U.icon_button, "sound_on", pal.TEAL, 100, 100, stretch=SQUEEZED),
-        "sound off.png": partial(U.icon_button, "sound_off", pal.GREY, 100, 100, stretch=SQUEEZED),
+        "sound-on.png": partial(U.icon_button, "sound_on", pal.TEAL, 88, 88, stretch=SQUEEZED),
+        "sound off.png": partial(U.icon_button, "sound_off", pal.GREY, 88, 88, stretch=SQUEEZED),
         "back.png": partial(U.icon_button, "home", pal.CORAL, 70, 70, stretch=1.28),
-        "setting.png": partial(U.icon_button, "gear", pal.LILAC, 100, 100, stretch=SQUEEZED),
-        "menu.png": partial(U.icon_button, "home", pal.CORAL, 100, 100, stretch=SQUEEZED),
-        "share.png": partial(U.icon_button, "share", pal.BLUE, 100, 100, stretch=SQUEEZED),
+        "setting.png": partial(U.icon_button, "gear", pal.LILAC, 88, 88, stretch=SQUEEZED),
+        "menu.png": partial(U.icon_button, "home", pal.CORAL, 88, 88, stretch=SQUEEZED),
+        "share.png": partial(U.icon_button, "share", pal.BLUE, 88, 88, stretch=SQUEEZED),
         "title.png": partial(U.title, None),
         "Complete_PopupBg.png": U.popup_dim,
         "PopUp_Box.png": U.popup_box,

@@ -304,13 +304,26 @@ def popup_box(out):
     _out(body, H, wide, out)
 
 
+# Where the near cheek is, from the mark's place: the reward scene puts the mark at (512, 270) for
+# puppy 1 and (512, 250) for puppy 2, while both cheeks sit near (481, 262) while it shows. The
+# mark is drawn that far off the picture's middle, small enough to stay clear of puppy 1's
+# hanging ear.
+KISS_OFFSET = (-32, 4)
+KISS_SIZE = (40, 28)
+
+
 def kiss_mark(out):
-    w, h = 170, 120
-    b = ""
-    b += shape("M 12 60 Q 40 14 84 44 Q 128 14 158 60 Q 124 70 84 66 Q 44 70 12 60 Z", pal.PINK, "#e0527f", 4)
-    b += shape("M 12 62 Q 44 74 84 70 Q 124 74 158 62 Q 130 110 84 108 Q 38 110 12 62 Z", "#ff6f9a", "#e0527f", 4)
-    b += ell(56, 84, 12, 5, pal.WHITE, None, extra='opacity="0.5"')
-    _out(b, w, h, out, 120, 85)
+    mw, mh = KISS_SIZE
+    dx, dy = KISS_OFFSET
+    W, H = 2 * (abs(dx) + mw / 2 + 2), 2 * (abs(dy) + mh / 2 + 2)
+    k = mw / 150
+    lips = shape("M 12 60 Q 40 14 84 44 Q 128 14 158 60 Q 124 70 84 66 Q 44 70 12 60 Z", pal.PINK, "#e0527f", 6)
+    lips += shape("M 12 62 Q 44 74 84 70 Q 124 74 158 62 Q 130 110 84 108 Q 38 110 12 62 Z", "#ff6f9a", "#e0527f", 6)
+    lips += ell(56, 84, 12, 5, pal.WHITE, None, extra='opacity="0.5"')
+    # the lips' drawing spans x 12-158 and y 14-110 (middle 85, 62); tilted a little, as a kiss lands
+    cx, cy = W / 2 + dx, H / 2 - dy
+    b = f'<g transform="translate({cx} {cy}) rotate(-12) scale({k}) translate(-85 -62)">{lips}</g>'
+    _out(b, W, H, out)
 
 
 def complete_bg(out, pw=None, ph=None, w=1024):
