@@ -56,6 +56,38 @@ TEST_F(LanguageSelectionTest, LandscapeGridOfFourColumns) {
     EXPECT_EQ(itemPos(p->getCloseItem()), Vec2(880, 691));
 }
 
+TEST_F(LanguageSelectionTest, DimCoversTheWindowAndTheButtonsLeaveEvenGapsOnBothClasses) {
+    for (Size frame : {Size{1024, 768}, Size{1136, 640}}) {
+        SCOPED_TRACE(frame.width);
+        start(frame);
+        LanguageSelection* p = openFromMainScreen();
+        ASSERT_NE(p, nullptr);
+        // The picker sits 22 units up; its dim still reaches every edge of the window.
+        const MenuItem* dim = p->getBackdropItem();
+        Rect world = dim->getParent()->nodeToWorldTransform().applyRect(dim->boundingBox());
+        EXPECT_LE(world.minX(), 0);
+        EXPECT_LE(world.minY(), 0);
+        EXPECT_GE(world.maxX(), 1024);
+        EXPECT_GE(world.maxY(), 768);
+
+        // On screen, in pixels: the gaps between neighbours are the same across and down.
+        auto box = [&](int i) {
+            const MenuItem* it = p->getLanguageItem(i);
+            Rect r = it->getParent()->nodeToWorldTransform().applyRect(it->boundingBox());
+            return Rect(r.minX() * frame.width / 1024, r.minY() * frame.height / 768,
+                        r.size.width * frame.width / 1024, r.size.height * frame.height / 768);
+        };
+        const float across = box(1).minX() - box(0).maxX();
+        const float down = box(0).minY() - box(4).maxY();
+        EXPECT_GT(across, 8.0f);
+        EXPECT_NEAR(down, across, 2.0f);
+        for (int i : {1, 2, 3, 5, 6, 7, 9, 10}) EXPECT_NEAR(box(i).minX() - box(i - 1).maxX(), across, 0.5f) << i;
+        EXPECT_NEAR(box(4).minY() - box(8).maxY(), down, 0.5f);
+        // The short last row sits in the middle of the rows above it.
+        EXPECT_NEAR(box(9).midX(), (box(0).midX() + box(3).midX()) / 2, 0.5f);
+    }
+}
+
 TEST_F(LanguageSelectionTest, PortraitGridOfThreeColumnsRaisedOnWideScreens) {
     struct Case {
         Size frame;

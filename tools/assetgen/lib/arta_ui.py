@@ -285,9 +285,9 @@ def language_button(i, out):
 
 
 def popup_dim(out):
-    """Full-screen dim. The picker squeezes its layer to 0.8, so it is 1280 wide; the picker sits
+    """Full-screen dim. The picker squeezes its layer to 0.8, so it is over 1280 wide; the picker sits
     22 units up, so it reaches well below and above the window."""
-    _out('<rect width="1280" height="900" fill="#2a1a10" opacity="0.55"/>', 1280, 900, out)
+    _out('<rect width="1320" height="900" fill="#2a1a10" opacity="0.55"/>', 1320, 900, out)
 
 
 def popup_box(out):
