@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Classes/CompleteScreen.h"
+#include "Classes/SettingPanel.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/RenderTexture.h"
 #include "host/DesktopHost.h"
@@ -85,6 +86,20 @@ TEST_F(GalleryShots, TheGrownUpsStepInEveryLanguage) {
 }
 
 struct GalleryPlayShots : playtest::PlayAreaTest {};
+
+TEST_F(GalleryPlayShots, TheSettingsPanelUnfoldedOnBothClasses) {
+    if (!shotDir() || !playtest::haveAssets()) GTEST_SKIP() << "set WW_SHOT_DIR and build the assets";
+    for (const Device& d : kDevices) {
+        open(3, 1, d.frame);
+        auto gl = ww::GLRenderer::createOffscreen(d.frame);
+        if (!gl) GTEST_SKIP() << "no offscreen GL";
+        ASSERT_TRUE(closeCurtain());
+        tapOn(Setting->getGear());
+        h->advance(1.2);
+        shoot(*gl, std::string("settings-") + d.name + ".png");
+        area = nullptr;
+    }
+}
 
 TEST_F(GalleryPlayShots, TheWishBubbleAtTheTopOfItsPulseInEveryPhase) {
     if (!shotDir() || !playtest::haveAssets()) GTEST_SKIP() << "set WW_SHOT_DIR and build the assets";
