@@ -17,6 +17,7 @@
 #include "host/DesktopHost.h"
 #include "tests/game/MenuFixture.h"
 #include "tests/game/play_area_fixture.h"
+#include "tests/support/needs_assets.h"
 
 using namespace ww;
 
@@ -71,14 +72,14 @@ const Rect kWindow(0, 0, 1024, 768);
 
 struct MenuArt : menutest::MenuTest {
     void SetUp() override {
-        if (!menutest::haveAssets()) GTEST_SKIP() << "generated assets not built";
+        WW_NEEDS_ASSETS();
         MenuTest::SetUp();
     }
 };
 
 struct PlayArt : playtest::PlayAreaTest {
     void SetUp() override {
-        if (!playtest::haveAssets()) GTEST_SKIP() << "generated assets not built";
+        WW_NEEDS_ASSETS();
     }
 };
 

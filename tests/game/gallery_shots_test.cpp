@@ -1,6 +1,8 @@
 // Pictures for art review of screens a script cannot reach quickly: the reward scene, the wish
-// bubble at the top of its pulse in every phase, and the grown-ups' step in every language. Set
-// WW_SHOT_DIR to a folder and run GalleryShots*; without it (or without assets or GL) they skip.
+// bubble at the top of its pulse in every phase, the unfolded settings panel and the grown-ups' step
+// in every language:
+//   WW_SHOT_DIR=/tmp/shots build/wwtests --gtest_filter='Gallery*'
+// Without WW_SHOT_DIR (or without GL) they are skipped.
 #include <cstdlib>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "host/DesktopHost.h"
 #include "tests/game/MenuFixture.h"
 #include "tests/game/play_area_fixture.h"
+#include "tests/support/needs_assets.h"
 
 namespace {
 
@@ -46,7 +49,8 @@ void shoot(ww::GLRenderer& gl, const std::string& file, void (*extra)(ww::Render
 struct GalleryShots : menutest::MenuTest {};
 
 TEST_F(GalleryShots, TheRewardSceneWithBothPuppiesOnBothClasses) {
-    if (!shotDir() || !menutest::haveAssets()) GTEST_SKIP() << "set WW_SHOT_DIR and build the assets";
+    if (!shotDir()) GTEST_SKIP() << "takes pictures only when asked: WW_SHOT_DIR=/some/folder";
+    WW_NEEDS_ASSETS();
     for (const Device& d : kDevices) {
         for (int puppy : {1, 2}) {
             start(d.frame);
@@ -66,7 +70,8 @@ struct GateArg {
 };
 
 TEST_F(GalleryShots, TheGrownUpsStepInEveryLanguage) {
-    if (!shotDir() || !menutest::haveAssets()) GTEST_SKIP() << "set WW_SHOT_DIR and build the assets";
+    if (!shotDir()) GTEST_SKIP() << "takes pictures only when asked: WW_SHOT_DIR=/some/folder";
+    WW_NEEDS_ASSETS();
     auto gl = ww::GLRenderer::createOffscreen({1024, 768});
     if (!gl) GTEST_SKIP() << "no offscreen GL";
     // The gate is drawn over whatever runs.
@@ -88,7 +93,8 @@ TEST_F(GalleryShots, TheGrownUpsStepInEveryLanguage) {
 struct GalleryPlayShots : playtest::PlayAreaTest {};
 
 TEST_F(GalleryPlayShots, TheSettingsPanelUnfoldedOnBothClasses) {
-    if (!shotDir() || !playtest::haveAssets()) GTEST_SKIP() << "set WW_SHOT_DIR and build the assets";
+    if (!shotDir()) GTEST_SKIP() << "takes pictures only when asked: WW_SHOT_DIR=/some/folder";
+    WW_NEEDS_ASSETS();
     for (const Device& d : kDevices) {
         open(3, 1, d.frame);
         auto gl = ww::GLRenderer::createOffscreen(d.frame);
@@ -102,7 +108,8 @@ TEST_F(GalleryPlayShots, TheSettingsPanelUnfoldedOnBothClasses) {
 }
 
 TEST_F(GalleryPlayShots, TheWishBubbleAtTheTopOfItsPulseInEveryPhase) {
-    if (!shotDir() || !playtest::haveAssets()) GTEST_SKIP() << "set WW_SHOT_DIR and build the assets";
+    if (!shotDir()) GTEST_SKIP() << "takes pictures only when asked: WW_SHOT_DIR=/some/folder";
+    WW_NEEDS_ASSETS();
     for (const Device& d : kDevices) {
         for (int puppy : {1, 2}) {
             for (int phase = 1; phase <= 5; ++phase) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/needs_assets.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -106,7 +108,7 @@ std::vector<std::string> tunes() {
 
 struct SoundMixTest : ::testing::Test {
     void SetUp() override {
-        if (!fs::exists(kAssets / "manifest.txt")) GTEST_SKIP() << "no generated assets in " << kAssets;
+        WW_NEEDS_ASSETS();
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) GTEST_SKIP() << SDL_GetError();
         Mix_Init(MIX_INIT_MP3);
