@@ -93,15 +93,18 @@ bool CharacterSelection::init() {
         addChild(sky);
     }
 
+    // The layer's 0.8 squeeze pulls a corner button inwards on the wide class; 120 units further
+    // left puts it as far from the edge as on a tablet, like the main screen's button column.
+    const float cornerX = isIphone5 ? -120.0f : 0.0f;
     languageButton = Sprite::create("multy.png");
     languageButton->setScale(pxy * 0.78f, pxy);
-    languageButton->setPosition(px * 126, py * 713.36f);
+    languageButton->setPosition(px * (126 + cornerX), py * 713.36f);
     addChild(languageButton, 5);
     languageButton->runAction(buttonPulse(2.0f));
 
     homeButton = Sprite::create("back.png");
     homeButton->setScale(pxy * 0.78f, pxy);
-    homeButton->setPosition(px * 56.58f, py * 713.36f);
+    homeButton->setPosition(px * (56.58f + cornerX), py * 713.36f);
     addChild(homeButton, 5);
     homeButton->runAction(buttonPulse(1.0f));
 

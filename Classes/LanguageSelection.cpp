@@ -93,20 +93,24 @@ bool LanguageSelection::init() {
                              : Vec2(fx * 675, fy * 850 + inset);
     closeMenu = inOwnMenu(closeItem, closeAt);
 
-    static const float kLandX[] = {269, 440, 605, 765};
-    static const float kLandY[] = {594, 393, 201};
-    static const float kPortX[] = {180, 380, 580};
-    static const float kPortY[] = {740, 570, 400, 240};
+    // An even grid centred on the box, the short last row centred under the others. In landscape
+    // the layer's 0.8 squeeze makes the 190-unit column step 152 on screen, so the gaps between
+    // the 128 x 92 buttons are the same across and down.
     const int columns = landscape ? 4 : 3;
+    const float stepX = landscape ? 190.0f : 200.0f, stepY = landscape ? 116.0f : 170.0f;
+    const float midX = landscape ? 512.0f : 380.0f, topY = landscape ? 500.0f : 740.0f;
+    const int lastRow = (kLanguages - 1) / columns;
     for (int i = 0; i < kLanguages; ++i) {
         std::string file = "Language_" + std::to_string(i) + ".png";
         MenuItemImage* item = MenuItemImage::create(file, file, onTap);
         if (!item) return false;
         item->setTag(i);
         item->setScale(f * 0.6f);
-        int row = i / columns, col = i % columns;
-        Vec2 at = landscape ? Vec2(fx * kLandX[col], fy * kLandY[row])
-                            : Vec2(fx * kPortX[col], fy * kPortY[row] + inset);
+        const int row = i / columns, col = i % columns;
+        const int inRow = row == lastRow ? kLanguages - lastRow * columns : columns;
+        const float x = midX + (float(col) - float(inRow - 1) / 2) * stepX;
+        const float y = topY - float(row) * stepY;
+        Vec2 at = landscape ? Vec2(fx * x, fy * y) : Vec2(fx * x, fy * y + inset);
         languageItems[size_t(i)] = item;
         languageMenus[size_t(i)] = inOwnMenu(item, at);
     }

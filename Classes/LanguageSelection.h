@@ -30,6 +30,7 @@ public:
     void onTouchesEnded(const std::vector<ww::Touch*>& ts) override;
 
     ww::MenuItemImage* getCloseItem() const { return closeItem; }
+    ww::MenuItemImage* getBackdropItem() const { return backdropItem; }
     ww::MenuItemImage* getLanguageItem(int i) const { return languageItems[size_t(i)]; }
 
 private:

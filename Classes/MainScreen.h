@@ -43,6 +43,8 @@ public:
     ww::Sprite* getSoundButton() const { return soundButton; }
     ww::SkeletonAnimation* getPuppy1() const { return puppy1; }
     ww::SkeletonAnimation* getPuppy2() const { return puppy2; }
+    ww::Sprite* getCap(int n) const { return n == 1 ? cap1 : cap2; }
+    ww::Sprite* getLight(int n) const { return n == 1 ? light1 : light2; }
     bool isTitleTapAllowed() const { return titleTapAllowed; }
 
 private:

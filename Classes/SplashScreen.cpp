@@ -1,6 +1,8 @@
 // The splash: one picture, then the main screen half a second later.
 #include "Classes/SplashScreen.h"
 
+#include <algorithm>
+
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
 #include "Classes/MainScreen.h"
@@ -18,6 +20,17 @@ Scene* SplashScreen::scene() {
 
 SplashScreen* SplashScreen::create() { return makeAutoreleased<SplashScreen>(); }
 
+// Exact fit stretches the design across frames wider than 4:3 (1.33 times on the wide class). The
+// splash picture is wider than the design, so drawing it that much narrower undoes the stretch
+// and still covers the window; a tablet shows its middle.
+float SplashScreen::unstretch(Size win, float pictureWidth) {
+    Size frame = Director::get().getFrameSize();
+    if (win.width <= win.height || frame.height <= 0 || win.height <= 0 || pictureWidth <= 0) return 1.0f;
+    float stretch = (frame.width / frame.height) / (win.width / win.height);
+    if (stretch <= 1.0f) return 1.0f;
+    return std::max(1.0f / stretch, win.width / pictureWidth);
+}
+
 bool SplashScreen::init() {
     if (!Layer::init()) return false;
     isMainScreen = false;
@@ -29,7 +42,7 @@ bool SplashScreen::init() {
     Size win = Director::get().getWinSize();
     splash = Sprite::create("Default~ipad 2.png");
     splash->setPosition(win.width / 2, win.height / 2);
-    splash->setScale(POSX(), POSY());
+    splash->setScale(POSX() * unstretch(win, splash->getContentSize().width), POSY());
     addChild(splash);
 
     scheduleOnce(&SplashScreen::RunMyScene, 0.5f);

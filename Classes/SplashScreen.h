@@ -16,6 +16,11 @@ public:
     // Replaces the running scene with the main screen, without a transition.
     void RunMyScene();
 
+    // Horizontal factor that undoes exact fit's stretch on frames wider than the design, never so
+    // small that a picture `pictureWidth` wide stops covering the window; 1 otherwise.
+    static float unstretch(ww::Size win, float pictureWidth);
+    ww::Sprite* getSplash() const { return splash; }
+
 private:
     ww::Sprite* splash = nullptr;
 };

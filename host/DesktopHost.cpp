@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -114,11 +115,22 @@ void GrownUpGate::open(Size design, int place) {
     held_ = 0;
     float w = design.width * 0.7f, h = design.height * 0.6f;
     panel_ = Rect(design.width / 2 - w / 2, design.height / 2 - h / 2, w, h);
-    radius_ = std::min(w, h) * 0.16f;
+    // The words take the top quarter; the button, with its ring, stays below them.
+    band_ = Rect(panel_.minX(), panel_.maxY() - h * 0.25f, w, h * 0.25f);
+    radius_ = std::min(w, h) * 0.13f;
     // The button moves between visits, so a child cannot learn where to press.
-    float fx[] = {0.22f, 0.78f, 0.22f, 0.78f}, fy[] = {0.28f, 0.28f, 0.72f, 0.72f};
+    float fx[] = {0.22f, 0.78f, 0.22f, 0.78f}, fy[] = {0.2f, 0.2f, 0.56f, 0.56f};
     int i = ((place % 4) + 4) % 4;
     button_ = {panel_.minX() + w * fx[i], panel_.minY() + h * fy[i]};
+}
+
+Rect GrownUpGate::labelBox(Size label) const {
+    if (label.width <= 0 || label.height <= 0) return Rect(band_.midX(), band_.midY(), 0, 0);
+    // Shrunk, never stretched, to fit inside the band with a margin all round.
+    const float margin = 8;
+    float k = std::min({1.0f, (band_.size.width - 2 * margin) / label.width, (band_.size.height - 2 * margin) / label.height});
+    float w = label.width * k, h = label.height * k;
+    return Rect(band_.midX() - w / 2, band_.maxY() - margin - h, w, h);
 }
 
 bool GrownUpGate::inButton(Vec2 p) const { return p.distance(button_) <= radius_; }
@@ -188,12 +200,10 @@ void drawGrownUpGate(ww::Renderer& r, const GrownUpGate& g, Size design) {
     // What to do, in the game's language, along the top of the panel (the window title says it too).
     int lang = (LanguageID >= 0 && LanguageID <= 10) ? LanguageID : 10;
     if (ww::Texture* label = ww::TextureCache::get().addImage("host_hold_to_share_" + std::to_string(lang) + ".png")) {
-        float w = std::min(p.size.width * 0.9f, float(label->width()));
-        float h = w * float(label->height()) / float(label->width());
-        float x0 = p.midX() - w / 2, y1 = p.maxY() - 20, y0 = y1 - h;
+        Rect b = g.labelBox({float(label->width()), float(label->height())});
         ww::Color4B white{255, 255, 255, 255};
-        ww::Vertex q[4] = {{{x0, y0}, white, {0, 1}}, {{x0 + w, y0}, white, {1, 1}},
-                           {{x0, y1}, white, {0, 0}}, {{x0 + w, y1}, white, {1, 0}}};
+        ww::Vertex q[4] = {{{b.minX(), b.minY()}, white, {0, 1}}, {{b.maxX(), b.minY()}, white, {1, 1}},
+                           {{b.minX(), b.maxY()}, white, {0, 0}}, {{b.maxX(), b.maxY()}, white, {1, 0}}};
         r.drawQuad(label, ww::BlendFunc::alpha(), q);
     }
     Vec2 c = g.buttonCentre();

@@ -57,6 +57,10 @@ public:
     Result update(double dt);
     double progress() const { return held_ / kHoldSeconds; }
     ww::Rect panel() const { return panel_; }
+    // The strip along the top of the panel that holds the words; the button stays below it.
+    ww::Rect labelBand() const { return band_; }
+    // Where a label picture of `label` pixels is drawn: inside the band, shrunk to fit.
+    ww::Rect labelBox(ww::Size label) const;
     ww::Vec2 buttonCentre() const { return button_; }
     float buttonRadius() const { return radius_; }
 
@@ -65,7 +69,7 @@ private:
 
     bool open_ = false, holding_ = false, cancelled_ = false;
     double held_ = 0;
-    ww::Rect panel_;
+    ww::Rect panel_, band_;
     ww::Vec2 button_;
     float radius_ = 70;
 };

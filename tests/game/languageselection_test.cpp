@@ -43,8 +43,9 @@ TEST_F(LanguageSelectionTest, LandscapeGridOfFourColumns) {
     EXPECT_TRUE(isMultiLanguagePopupOpen);
     EXPECT_FLOAT_EQ(p->getScaleX(), 0.8f);
     EXPECT_EQ(I5_Height, 0);
-    const Vec2 expected[] = {{269, 594}, {440, 594}, {605, 594}, {765, 594}, {269, 393}, {440, 393},
-                             {605, 393}, {765, 393}, {269, 201}, {440, 201}, {605, 201}};
+    // An even grid with the last row of three centred under the four above.
+    const Vec2 expected[] = {{227, 500}, {417, 500}, {607, 500}, {797, 500}, {227, 384}, {417, 384},
+                             {607, 384}, {797, 384}, {322, 268}, {512, 268}, {702, 268}};
     for (int i = 0; i < LanguageSelection::kLanguages; ++i) {
         MenuItemImage* item = p->getLanguageItem(i);
         EXPECT_EQ(item->getTag(), i);
@@ -53,6 +54,38 @@ TEST_F(LanguageSelectionTest, LandscapeGridOfFourColumns) {
         EXPECT_FLOAT_EQ(item->getScaleX(), 0.6f);
     }
     EXPECT_EQ(itemPos(p->getCloseItem()), Vec2(880, 691));
+}
+
+TEST_F(LanguageSelectionTest, DimCoversTheWindowAndTheButtonsLeaveEvenGapsOnBothClasses) {
+    for (Size frame : {Size{1024, 768}, Size{1136, 640}}) {
+        SCOPED_TRACE(frame.width);
+        start(frame);
+        LanguageSelection* p = openFromMainScreen();
+        ASSERT_NE(p, nullptr);
+        // The picker sits 22 units up; its dim still reaches every edge of the window.
+        const MenuItem* dim = p->getBackdropItem();
+        Rect world = dim->getParent()->nodeToWorldTransform().applyRect(dim->boundingBox());
+        EXPECT_LE(world.minX(), 0);
+        EXPECT_LE(world.minY(), 0);
+        EXPECT_GE(world.maxX(), 1024);
+        EXPECT_GE(world.maxY(), 768);
+
+        // On screen, in pixels: the gaps between neighbours are the same across and down.
+        auto box = [&](int i) {
+            const MenuItem* it = p->getLanguageItem(i);
+            Rect r = it->getParent()->nodeToWorldTransform().applyRect(it->boundingBox());
+            return Rect(r.minX() * frame.width / 1024, r.minY() * frame.height / 768,
+                        r.size.width * frame.width / 1024, r.size.height * frame.height / 768);
+        };
+        const float across = box(1).minX() - box(0).maxX();
+        const float down = box(0).minY() - box(4).maxY();
+        EXPECT_GT(across, 8.0f);
+        EXPECT_NEAR(down, across, 2.0f);
+        for (int i : {1, 2, 3, 5, 6, 7, 9, 10}) EXPECT_NEAR(box(i).minX() - box(i - 1).maxX(), across, 0.5f) << i;
+        EXPECT_NEAR(box(4).minY() - box(8).maxY(), down, 0.5f);
+        // The short last row sits in the middle of the rows above it.
+        EXPECT_NEAR(box(9).midX(), (box(0).midX() + box(3).midX()) / 2, 0.5f);
+    }
 }
 
 TEST_F(LanguageSelectionTest, PortraitGridOfThreeColumnsRaisedOnWideScreens) {
@@ -67,7 +100,7 @@ TEST_F(LanguageSelectionTest, PortraitGridOfThreeColumnsRaisedOnWideScreens) {
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(I5_Height, int(c.inset));
         const Vec2 expected[] = {{180, 740}, {380, 740}, {580, 740}, {180, 570}, {380, 570}, {580, 570},
-                                 {180, 400}, {380, 400}, {580, 400}, {180, 240}, {380, 240}};
+                                 {180, 400}, {380, 400}, {580, 400}, {280, 230}, {480, 230}};
         for (int i = 0; i < LanguageSelection::kLanguages; ++i)
             EXPECT_EQ(itemPos(p->getLanguageItem(i)), expected[i] + Vec2(0, c.inset)) << i;
         EXPECT_EQ(itemPos(p->getCloseItem()), Vec2(675, 850 + c.inset));
@@ -85,9 +118,13 @@ TEST_F(LanguageSelectionTest, TapsBesideTheButtonsStayInThePopup) {
     LanguageSelection* p = openFromMainScreen();
     ASSERT_NE(p, nullptr);
     h->clearRecords();
-    // The play button lies under the popup's backdrop, between the language rows.
-    h->tap(centre(running<MainScreen>()->getPlayButton()));
-    h->tap({30, 30});
+    // The play button lies under the popup's backdrop, here between two buttons of the last row;
+    // the bottom-left corner is below the box, where the dim still covers the screen.
+    Rect play = running<MainScreen>()->getPlayButton()->boundingBox();
+    Vec2 between(588, 260);
+    ASSERT_TRUE(play.containsPoint(between));
+    h->tap(between);
+    h->tap({30, 10});
     EXPECT_EQ(sounds("play button.mp3"), 0);
     EXPECT_EQ(sounds("Other button.mp3"), 0);
     EXPECT_TRUE(isMultiLanguagePopupOpen);

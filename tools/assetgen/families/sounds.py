@@ -16,8 +16,10 @@ SRC = Path(__file__).resolve().parent.parent / "sources" / "sounds"
 VOICE = ["espeak-ng", "-v", "en-us+f3", "-p", "72", "-s", "150", "-g", "2"]
 VOICE_SR = 22050
 MUSIC_KBPS, FX_KBPS, VOICE_KBPS = 128, 96, 64
-# Gated-RMS targets in dBFS; every file also peaks at most at -3 dBFS.
-MUSIC_RMS, FX_RMS, VOICE_RMS = -21.0, -18.0, -17.0
+# Effects are levelled by gated RMS (dBFS); music and voice by loudness (LUFS), so every voice line
+# stands about 9 LU above every tune whatever its timbre. Every file peaks at most at -3 dBFS.
+FX_RMS = -18.0
+MUSIC_LUFS, VOICE_LUFS = -26.0, -17.0
 
 
 def _table(name):
@@ -50,16 +52,17 @@ def spoken_words(text):
 
 def write_music(tune_name, out):
     tune = M.parse((SRC / "tunes.txt").read_text(encoding="utf-8"))[tune_name]
-    x = A.level(M.render(tune), -3.0, MUSIC_RMS)
-    A.encode_mp3(x, out, A.SR, MUSIC_KBPS)
+    x = A.level_loudness(M.render(tune), MUSIC_LUFS, -3.0)
+    A.encode_mp3(x, out, A.SR, MUSIC_KBPS, loop=True)
 
 
 def write_effect(recipe, args, out):
     kw = {k: v for k, v in args.items() if k != "loop"}
     x = FX.RECIPES[recipe](**kw)
-    if "loop" not in args:
+    loop = "loop" in args
+    if not loop:
         x = A.fade(A.trim_silence(x, 0.0005, 0.005), 0.001, 0.02)
-    A.encode_mp3(A.level(x, -3.0, FX_RMS), out, A.SR, FX_KBPS)
+    A.encode_mp3(A.level(x, -3.0, FX_RMS), out, A.SR, FX_KBPS, loop=loop)
 
 
 def write_voice(text, out):
@@ -71,7 +74,7 @@ def write_voice(text, out):
         raise ValueError(f"espeak-ng wrote {sr} Hz, expected {VOICE_SR}")
     x = A.trim_silence(x, 0.004, 0.015, sr)
     x = A.fade(x, 0.005, 0.02, sr)
-    A.encode_mp3(A.level(x, -3.0, VOICE_RMS, sr), out, sr, VOICE_KBPS)
+    A.encode_mp3(A.level_loudness(x, VOICE_LUFS, -3.0, sr, limit=True), out, sr, VOICE_KBPS)
 
 
 def _args(words):

@@ -104,21 +104,40 @@ def wish_token(out):
     _out(b, w, h, out)
 
 
+# The bubble's highest place is 715 units up, and it pulses to 0.75; to stay on screen its cloud
+# may reach at most 62 pixels above the picture's middle. The wish sits 105 pixels up from the
+# lower left, so the picture is tall, with an empty band above the cloud.
+BUBBLE_W, BUBBLE_H = 190, 250
+BUBBLE_PUFFS = ((-36, -18, 38), (0, -34, 44), (40, -16, 40), (30, 28, 40), (-30, 30, 38), (0, 0, 58))
+
+
 def think_bubble(out):
     """Wish bubble; the play area draws it mirrored and puts the wish at (75, 105) from its lower left."""
-    w, h = 190, 200
+    w, h = BUBBLE_W, BUBBLE_H
     cy = h - 105
     b = ""
-    for dx, dy, r in ((-36, -20, 38), (0, -44, 46), (42, -18, 40), (30, 28, 40), (-30, 30, 38), (0, 0, 58)):
+    for dx, dy, r in BUBBLE_PUFFS:
         b += circ(75 + dx, cy + dy, r, pal.WHITE)
-    for dx, dy, r in ((-36, -20, 38), (0, -44, 46), (42, -18, 40), (30, 28, 40), (-30, 30, 38), (0, 0, 58)):
+    for dx, dy, r in BUBBLE_PUFFS:
         b += circ(75 + dx, cy + dy, r - 4, pal.WHITE, None)
-    b += circ(146, 176, 13, pal.WHITE) + circ(174, 192, 7, pal.WHITE)
+    b += circ(146, h - 24, 13, pal.WHITE) + circ(174, h - 11, 7, pal.WHITE)
+    top = min(cy + dy - r for dx, dy, r in BUBBLE_PUFFS) - pal.OUTLINE_WIDTH / 2
+    assert h / 2 - top <= 62, "the cloud would leave the screen at the top of its pulse"
     _out(b, w, h, out)
 
 
 def close_button(out):
-    U.icon_button("close", pal.RED, 90, 90, out, stretch=1.28)
+    """The curtain's way into the phase, for a child who cannot read: a green "go" button with a
+    play sign. The curtain draws it squeezed to 0.78, so it is drawn widened."""
+    W, H, squeeze = 150, 104, 0.78
+    w = W * squeeze
+    b = rrect(6, 12, w - 12, H - 16, 40, "#000000", None, extra='opacity="0.15"')
+    b += rrect(3, 3, w - 6, H - 13, 43, pal.YELLOW, None, extra='opacity="0.6"')
+    b += rrect(8, 8, w - 16, H - 22, 37, pal.GRASS)
+    b += rrect(22, 14, w - 60, 18, 9, pal.WHITE, None, extra='opacity="0.35"')
+    cx, cy = w / 2 + 3, (H - 14) / 2 + 3
+    b += shape(f"M {cx - 15} {cy - 24} L {cx + 23} {cy} L {cx - 15} {cy + 24} Z", pal.WHITE, O, 5)
+    _out(b, w, H, out, W, H)
 
 
 def curtain_bg(out, pw=None, ph=None, w=1024):

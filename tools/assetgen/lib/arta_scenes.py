@@ -28,7 +28,8 @@ def _sparkles(pts, colour=pal.YELLOW):
 
 
 def _props(phase, n):
-    """Foreground and background props of the activity, in a 640 x 560 frame, puppy centred at 320."""
+    """Foreground and background props of the activity, in a 640 x 560 frame, puppy centred at 320.
+    The top right (x 470-640, y 0-120) stays clear: the curtain's go button sits there."""
     back = front = ""
     if phase == 1:  # dress-up: a party hat, a bow tie and a mirror
         back += rrect(470, 150, 120, 210, 56, "#bfe8ff") + rrect(470, 150, 120, 210, 56, "none", O, 8)
@@ -37,16 +38,12 @@ def _props(phase, n):
         hat = shape("M -40 0 L 0 -110 L 40 0 Z", pal.PINK) + circ(0, -112, 14, pal.YELLOW)
         hat += line("M -26 -36 L 26 -36 M -14 -72 L 14 -72", pal.WHITE, 6)
         front += f'<g transform="translate(262 166) rotate(-14)">{hat}</g>'
-        front += _sparkles([(120, 120, 18), (560, 110, 14), (110, 300, 12)])
-    elif phase == 2:  # bath: a tub full of bubbles
-        front += shape("M 100 360 L 540 360 L 510 500 Q 320 530 130 500 Z", pal.WHITE)
-        front += rrect(86, 340, 468, 34, 17, pal.BLUE)
-        for x, y, r in ((150, 330, 34), (200, 318, 26), (250, 334, 30), (400, 330, 32), (450, 316, 28),
-                        (500, 332, 30), (350, 338, 24), (120, 140, 18), (540, 180, 22), (560, 90, 14)):
+        front += _sparkles([(120, 120, 18), (610, 150, 14), (110, 300, 12)])
+    elif phase == 2:  # bath: the puppy sits in a tub full of foam (the tub's front is drawn by _tub)
+        for x, y, r in ((120, 150, 18), (560, 200, 22), (600, 290, 14), (90, 260, 12)):
             front += circ(x, y, r, "#eaf7ff", pal.BLUE, 3) + circ(x - r * 0.35, y - r * 0.35, r * 0.22, pal.WHITE, None)
-        front += ell(150, 530, 26, 10, pal.TEAL, None)
     elif phase == 3:  # photograph: a camera on a stand and a flash
-        back += shape(star(520, 150, 70, 30, 8, -90), pal.YELLOW, None, extra='opacity="0.7"')
+        back += shape(star(470, 200, 64, 28, 8, -90), pal.YELLOW, None, extra='opacity="0.7"')
         cam = rrect(-70, -45, 140, 90, 18, pal.GREY) + circ(0, 2, 32, "#495766") + circ(0, 2, 18, pal.BLUE, None)
         cam += rrect(-50, -62, 44, 20, 8, pal.GREY) + circ(44, -26, 9, pal.RED, None)
         front += line("M 520 330 L 490 520 M 520 330 L 550 520 M 520 330 L 520 520", pal.WOOD_DARK, 8)
@@ -62,39 +59,85 @@ def _props(phase, n):
                 bone += circ(dx, dy, 16, pal.CREAM)
         bone += rrect(-46, -12, 92, 24, 12, pal.CREAM, None)
         front += f'<g transform="translate(520 480) rotate(-20)">{bone}</g>'
-        front += _sparkles([(560, 140, 16), (100, 150, 14)])
-    elif phase == 5:  # eating: a full bowl
-        front += ell(320, 478, 150, 24, "#a0522d", None, extra='opacity="0.25"')
-        front += shape("M 200 430 Q 320 412 440 430 L 414 494 Q 320 508 226 494 Z", pal.RED)
-        for x in range(230, 420, 26):
-            front += circ(x, 426 - (x % 3) * 4, 15, pal.WOOD)
-        front += line("M 236 460 Q 320 472 404 460", pal.WHITE, 5)
-        front += "".join(shape(heart(x, y, 14), pal.PINK, O, 3) for x, y in ((120, 140), (540, 120), (560, 260)))
+        front += _sparkles([(590, 170, 16), (100, 150, 14)])
+    elif phase == 5:  # eating: a full bowl on the floor in front of the puppy's nose
+        front += _bowl(136, 512)
+        front += "".join(shape(heart(x, y, 14), pal.PINK, O, 3) for x, y in ((90, 150), (150, 300), (600, 230)))
     return back, front
+
+
+def _bowl(x, y):
+    """A dog bowl of kibble standing on the floor, its foot at (x, y)."""
+    b = ell(x, y, 92, 14, "#3b2a20", None, extra='opacity="0.18"')
+    b += shape(f"M {x - 84} {y - 56} Q {x} {y - 72} {x + 84} {y - 56} L {x + 62} {y - 4} "
+               f"Q {x} {y + 8} {x - 62} {y - 4} Z", pal.RED)
+    for i, dx in enumerate(range(-66, 70, 22)):
+        b += circ(x + dx, y - 60 - (i % 3) * 5, 13, pal.WOOD)
+    b += shape(f"M {x - 84} {y - 56} Q {x} {y - 40} {x + 84} {y - 56}", "none", O)
+    b += line(f"M {x - 60} {y - 28} Q {x} {y - 18} {x + 60} {y - 28}", pal.WHITE, 5)
+    b += paw(x, y - 34, 12, pal.WHITE)
+    return b
+
+
+def _tub():
+    """The tub's front wall, foam along its rim and its feet; drawn over the puppy, whose body
+    below the rim is clipped away, so the puppy sits in it."""
+    b = ell(320, 536, 230, 16, "#3b2a20", None, extra='opacity="0.15"')
+    for x in (170, 470):
+        b += shape(f"M {x - 18} 500 L {x + 18} 500 L {x + 12} 532 Q {x} 540 {x - 12} 532 Z", pal.YELLOW)
+    b += shape("M 96 360 L 544 360 L 516 488 Q 320 520 124 488 Z", pal.WHITE)
+    b += shape("M 300 372 L 540 372 L 516 488 Q 420 506 330 510 Z", pal.BLUE, None, extra='opacity="0.12"')
+    b += rrect(82, 342, 476, 34, 17, pal.BLUE)
+    for x, y, r in ((130, 336, 30), (180, 322, 26), (228, 334, 28), (410, 332, 30), (458, 318, 26),
+                    (506, 334, 28), (360, 340, 22), (270, 342, 20)):
+        b += circ(x, y, r, "#eaf7ff", pal.BLUE, 3) + circ(x - r * 0.35, y - r * 0.35, r * 0.22, pal.WHITE, None)
+    return b
 
 
 PHASE_BG = {1: pal.LILAC, 2: pal.BLUE, 3: pal.ORANGE, 4: pal.MINT, 5: pal.CORAL}
 
+# The picture is drawn 0.8 wide on the tablet but close to 0.95 (1.0 in the bath) on the wide class,
+# where it also passes through the curtain's 2.25 x 2.4 and the play area's 0.8 x 1.05. One picture
+# serves both, so its content is widened by the geometric middle of what the two classes need:
+# each then reads within about a tenth of true, and nothing in it shows its shape as clearly as a
+# circle would (the backdrop is a soft glow).
+WIDEN = {2: 1.119}
+WIDEN_DEFAULT = 1.146
+
 
 def phase_picture(phase, n, out):
-    """Loading curtain picture; the scene draws it squeezed to 0.8 in width, so it is drawn widened."""
-    w, h = 640, 560
-    body = circ(320, 280, 250, PHASE_BG[phase], None, extra='opacity="0.35"')
-    body += circ(320, 280, 250, "none", PHASE_BG[phase], 10, extra='opacity="0.6"')
+    """Loading curtain picture: the puppy at the activity of the phase."""
+    W, H = 800, 560
+    w = W / WIDEN.get(phase, WIDEN_DEFAULT)
+    ox = (w - 640) / 2
+    c = PHASE_BG[phase]
+    defs = (f'<radialGradient id="glow" cx="0.5" cy="0.5" r="0.5">'
+            f'<stop offset="0" stop-color="{c}" stop-opacity="0.55"/>'
+            f'<stop offset="0.6" stop-color="{c}" stop-opacity="0.35"/>'
+            f'<stop offset="1" stop-color="{c}" stop-opacity="0"/></radialGradient>'
+            '<clipPath id="inTub"><rect x="-100" y="-100" width="900" height="472"/></clipPath>')
+    body = f'<ellipse cx="{w / 2:.1f}" cy="290" rx="{w / 2 - 6:.1f}" ry="274" fill="url(#glow)"/>'
     back, front = _props(phase, n)
-    body += back
     pose, att = dict(HAPPY_POSE), dict(HAPPY_ATT)
-    k = 0.88
+    k, px = 0.88, 300
     if phase == 2:
         att["eye_L"], att["eye_R"] = "eye_happy", "eyefar_happy"
     if phase == 3:
         pose["head"] = (-8, 0, 0, 1)
     if phase == 5:
-        pose["head"] = (10, 0, 0, 1)
+        # sits back from its bowl and looks down into it
+        pose["head"] = (22, 0, 0, 1)
         att["mouth"] = "mouth_open"
+        k, px = 0.84, 360
     if phase == 4:
         pose["front_lag_uper_arm_L"] = (-60, 0, 20, 1)
-    body += puppy(n, 300, 520, k, pose, att)
-    body += front
-    svg = doc(w, h, body).replace('viewBox="0 0 640 560"', 'viewBox="0 0 640 560" preserveAspectRatio="none"')
-    render(svg, out, 800, 560)
+    pup = puppy(n, px, 520, k, pose, att)
+    if phase == 2:
+        pup = f'<g clip-path="url(#inTub)">{pup}</g>'
+        front = _tub() + front
+    if phase != 2:
+        body += f'<g transform="translate({ox:.1f} 0)">' + ell(px + 20, 526, 170, 16, "#3b2a20", None,
+                                                             extra='opacity="0.12"') + "</g>"
+    body += f'<g transform="translate({ox:.1f} 0)">{back}{pup}{front}</g>'
+    svg = doc(w, H, body, defs=defs).replace(f'viewBox="0 0 {w} {H}"', f'viewBox="0 0 {w} {H}" preserveAspectRatio="none"')
+    render(svg, out, W, H)

@@ -1,8 +1,10 @@
 """Menu and frame pictures: backdrops, round buttons with icons, titles and panels."""
 import random
+from xml.sax.saxutils import escape
 
 from lib import palette as pal
 from lib import arta_puppy as P
+from lib import arta_measure as M
 from lib.arta_svg import doc, render, ell, circ, shape, line, rrect, text, lingrad, star, heart, paw, FONT_FOR
 
 O = pal.OUTLINE
@@ -28,10 +30,12 @@ def _cloud(x, y, k, fill=pal.WHITE, op=1.0):
             + ell(-10, -26, 40, 30, fill, None) + "</g>")
 
 
-def sky_body(w=1024, h=768):
+def sky_body(w=1024, h=768, inset=0):
+    """Sky, sun, clouds and hill; `inset` keeps the sun and clouds that far in from the sides."""
     b = f'<rect width="{w}" height="{h}" fill="url(#sky)"/>'
-    b += circ(w - 150, 130, 70, pal.SUN, None) + circ(w - 150, 130, 96, pal.SUN, None, extra='opacity="0.3"')
-    b += _cloud(180, 150, 1.0, op=0.7) + _cloud(520, 90, 0.7, op=0.6)
+    sx = w - inset - 150
+    b += circ(sx, 130, 70, pal.SUN, None) + circ(sx, 130, 96, pal.SUN, None, extra='opacity="0.3"')
+    b += _cloud(inset + 180, 150, 1.0, op=0.7) + _cloud(inset + 520, 90, 0.7, op=0.6)
     b += shape(f"M 0 {h - 260} Q {w * 0.25} {h - 360} {w * 0.5} {h - 270} Q {w * 0.75} {h - 190} {w} {h - 290} L {w} {h} L 0 {h} Z",
                "#bfe6a0", None)
     return b
@@ -44,8 +48,8 @@ def sky(out, pw=None, ph=None, w=1024):
     _out(sky_body(w), w, 768, out, pw, ph, SKY_DEFS)
 
 
-def front_body(w=1024, h=768):
-    """Stage floor and side curtains over the sky; the middle is open."""
+def front_body(w=1024, h=768, curtain=150):
+    """Stage floor and side curtains `curtain` wide over the sky; the middle is open."""
     b = shape(f"M 0 {h - 200} Q {w / 2} {h - 240} {w} {h - 200} L {w} {h} L 0 {h} Z", pal.WOOD)
     b += shape(f"M 0 {h - 160} Q {w / 2} {h - 196} {w} {h - 160} L {w} {h} L 0 {h} Z", pal.WOOD_DARK, None, extra='opacity="0.35"')
     for i in range(0, w, 128):
@@ -53,9 +57,10 @@ def front_body(w=1024, h=768):
     for side in (0, 1):
         x0 = 0 if side == 0 else w
         sgn = 1 if side == 0 else -1
-        b += shape(f"M {x0} 0 L {x0 + sgn * 150} 0 Q {x0 + sgn * 110} 260 {x0 + sgn * 40} {h - 210} L {x0} {h - 200} Z",
-                   pal.RED)
-        b += line(f"M {x0 + sgn * 60} 20 Q {x0 + sgn * 50} 250 {x0 + sgn * 20} {h - 220}", "#c94a44", 8)
+        c = curtain
+        b += shape(f"M {x0} 0 L {x0 + sgn * c} 0 Q {x0 + sgn * c * 0.73} 260 {x0 + sgn * c * 0.27} {h - 210} "
+                   f"L {x0} {h - 200} Z", pal.RED)
+        b += line(f"M {x0 + sgn * c * 0.4} 20 Q {x0 + sgn * c / 3} 250 {x0 + sgn * c * 0.13} {h - 220}", "#c94a44", 8)
     b += shape(f"M 0 0 L {w} 0 L {w} 60 Q {w * 0.75} 100 {w / 2} 60 Q {w * 0.25} 100 0 60 Z", pal.RED)
     b += line(f"M 0 60 Q {w * 0.25} 100 {w / 2} 60 Q {w * 0.75} 100 {w} 60", pal.YELLOW, 8)
     return b
@@ -69,14 +74,21 @@ def cloud(out):
     _out(_cloud(130, 75, 1.35, pal.WHITE) + _cloud(130, 75, 1.35, "none"), 260, 140, out)
 
 
+SPLASH_W = 1366  # 16:9 at 768 high: the wide class draws it at 0.75 of its width, the tablet crops it
+
+
 def splash(out):
-    b = sky_body() + front_body()
-    b += title_svg("Wiggle Woof", None, 512, 300, 1.2)
-    for n, x, mirror in ((1, 360, True), (2, 700, False)):
+    """The stage with the title and both puppies. Everything that matters lies in the middle 1024,
+    which is what the tablet shows; the side curtains reach far enough in to show on both."""
+    w, cx = SPLASH_W, SPLASH_W / 2
+    side = (w - 1024) / 2
+    b = sky_body(w, inset=side + 40) + front_body(w, curtain=side + 130)
+    b += title_svg("Wiggle Woof", None, cx, 300, 1.2)
+    for n, x, mirror in ((1, cx - 152, True), (2, cx + 188, False)):
         k = 0.62
         fig = P.figure(n, {"ear_L": (24, 0, 0, 1), "tail": (20, 0, 0, 1)}, {"mouth": "mouth_open"})
         b += f'<g transform="translate({x} 640) scale({-k if mirror else k} {k})">{fig}</g>'
-    _out(b, 1024, 768, out, defs=SKY_DEFS + TITLE_DEFS)
+    _out(b, w, 768, out, defs=SKY_DEFS + TITLE_DEFS)
 
 
 # ---------------------------------------------------------------- titles
@@ -171,19 +183,23 @@ def camera(out):
 
 
 def cap(n, out):
+    """The two hats lie on the stage floor almost on the same spot (the cap pulses, the beanie
+    hops), so each is drawn off-centre in a wider picture: they lie side by side, the beanie on
+    the left, apart enough to read as two."""
     if n == 1:
-        w, h = 130, 70
+        w, h, dx, dy = 130, 70, 45, 6
         b = shape("M 20 52 Q 22 8 66 8 Q 108 8 110 52 Z", pal.BLUE)
         b += shape("M 96 48 Q 124 44 128 56 Q 110 64 84 56 Z", pal.BLUE)
         b += line("M 66 8 L 66 50", pal.WHITE, 3) + circ(66, 8, 5, pal.YELLOW, O, 3)
         b += rrect(20, 48, 92, 10, 5, pal.TEAL)
     else:
-        w, h = 100, 80
+        w, h, dx, dy = 100, 80, -55, 0
         b = shape("M 12 66 Q 14 20 50 20 Q 86 20 88 66 Z", pal.CORAL)
         b += rrect(8, 58, 84, 16, 8, pal.CREAM)
         b += circ(50, 16, 12, pal.WHITE)
         b += line("M 30 30 L 30 60 M 50 24 L 50 60 M 70 30 L 70 60", "#d9574a", 3)
-    _out(b, w, h, out)
+    W, H = w + 2 * abs(dx), h + 2 * abs(dy)
+    _out(f'<g transform="translate({abs(dx) + dx} {abs(dy) + dy})">{b}</g>', W, H, out)
 
 
 def dog_shadow(out):
@@ -191,12 +207,37 @@ def dog_shadow(out):
 
 
 def light(out):
-    """Stage lamp in the bottom corner shining up and inwards; the scene anchors it at (0.75, 0.1)."""
-    w, h = 280, 440
-    b = shape(f"M 200 380 L 0 0 L 150 0 Z", pal.YELLOW, None, extra='opacity="0.28"')
-    b += f'<g transform="rotate(-22 210 390)">' + rrect(180, 350, 60, 80, 12, "#495766") + ell(210, 350, 32, 10, pal.YELLOW) + "</g>"
-    b += rrect(190, 420, 50, 14, 7, "#3b3f47", None)
-    _out(b, w, h, out)
+    """Stage lamp in the bottom corner shining up and inwards. The scene anchors the picture at
+    (0.75, 0.1) on the screen's corner, so the whole lamp sits left of and above that point (what
+    lies right of it shows only on the wide class); the beam fades out before the picture ends."""
+    w, h = 300, 460
+    ax, ay = 0.75 * w, 0.9 * h
+    ux, uy = -0.33, -0.94                    # beam direction, up and inwards
+    mx, my = 165, 300                        # middle of the lamp's mouth
+    fx, fy = mx + 330 * ux, my + 330 * uy    # where the beam has faded out
+    px, py = -uy, ux                         # across the beam
+    near, far = 26, 92
+    beam = (f"M {mx + px * near:.1f} {my + py * near:.1f} L {fx + px * far:.1f} {fy + py * far:.1f} "
+            f"L {fx - px * far:.1f} {fy - py * far:.1f} L {mx - px * near:.1f} {my - py * near:.1f} Z")
+    defs = (f'<linearGradient id="beam" gradientUnits="userSpaceOnUse" x1="{mx}" y1="{my}" x2="{fx:.1f}" y2="{fy:.1f}">'
+            f'<stop offset="0" stop-color="{pal.YELLOW}" stop-opacity="0.6"/>'
+            f'<stop offset="0.55" stop-color="{pal.YELLOW}" stop-opacity="0.25"/>'
+            f'<stop offset="1" stop-color="{pal.YELLOW}" stop-opacity="0"/></linearGradient>'
+            '<filter id="soft" x="-20%" y="-20%" width="140%" height="140%">'
+            '<feGaussianBlur stdDeviation="7"/></filter>')
+    b = f'<path d="{beam}" fill="url(#beam)" filter="url(#soft)"/>'
+    angle = -19.3  # the can's axis along the beam
+    cx, cy = mx - ux * 44, my - uy * 44
+    # yoke and base, below the can and left of the anchor
+    b += line(f"M {cx - 30} {cy + 6} Q {cx - 26} {cy + 44} {cx + 8} {cy + 46} Q {cx + 34} {cy + 40} {cx + 32} {cy + 2}",
+              "#3b3f47", 7)
+    b += rrect(cx - 22, ay - 18, 56, 12, 6, "#3b3f47", None)
+    can = (rrect(-28, -42, 56, 86, 14, "#495766") + rrect(-22, 14, 44, 8, 4, "#3b3f47", None)
+           + ell(0, -42, 30, 10, pal.YELLOW) + ell(-8, -44, 10, 3, pal.WHITE, None, extra='opacity="0.7"'))
+    b += f'<g transform="translate({cx:.1f} {cy:.1f}) rotate({angle})">{can}</g>'
+    b += circ(cx, cy + 8, 6, "#3b3f47", None)
+    assert cx + 40 < ax and ay - 6 < h, "lamp must stay inside the picture, left of and above its anchor"
+    _out(b, w, h, out, defs=defs)
 
 
 def goggles(out):
@@ -216,42 +257,73 @@ LANG_COLOURS = [pal.RED, pal.BLUE, pal.ORANGE, pal.CORAL, pal.TEAL, pal.LILAC, p
                 pal.CORAL, pal.BLUE]
 
 
+def start_text(x, y, s, size, fill, stroke, sw, font, weight="bold"):
+    """Outlined text anchored at its start (see arta_measure.start_for_centre)."""
+    s = escape(s)
+    common = f'x="{x:.2f}" y="{y:.2f}" font-family="{font}" font-size="{size}" font-weight="{weight}"'
+    return (f'<text {common} fill="{stroke}" stroke="{stroke}" stroke-width="{sw}" stroke-linejoin="round">{s}</text>'
+            f'<text {common} fill="{fill}">{s}</text>')
+
+
+# The picker squeezes its layer to 0.8 of the width; its pictures are drawn widened to match.
+PICKER_SQUEEZE = 0.8
+
+
 def language_button(i, out):
+    """Drawn at 0.6 in the squeezed picker: 268 x 154 pixels show as a 128 x 92 pill."""
     s, lang = LANG_NAMES[i]
-    w, h = 270, 120
-    b = rrect(8, 14, w - 16, h - 20, 40, "#000000", None, extra='opacity="0.15"')
-    b += rrect(8, 8, w - 16, h - 20, 40, LANG_COLOURS[i])
-    b += rrect(26, 16, w - 90, 20, 10, pal.WHITE, None, extra='opacity="0.3"')
+    W, H = 268, 154
+    w = W * PICKER_SQUEEZE
+    b = rrect(6, 12, w - 12, H - 18, 44, "#000000", None, extra='opacity="0.15"')
+    b += rrect(6, 6, w - 12, H - 18, 44, LANG_COLOURS[i])
+    b += rrect(24, 16, w - 70, 22, 11, pal.WHITE, None, extra='opacity="0.3"')
     font = (FONT_FOR[lang] + ", " if lang else "") + "Noto Sans, sans-serif"
-    size = 46 if len(s) <= 8 else 38
-    b += text(w / 2, h / 2 + 12, s, size, pal.WHITE, O, 8, font, "bold")
-    _out(b, w, h, out)
+    size = M.fit_size(s, 46, font, w - 40, stroke=8)
+    b += start_text(M.start_for_centre(w / 2, s, size, font, stroke=8), (H - 12) / 2 + 6 + size * 0.36, s, size,
+                    pal.WHITE, O, 8, font)
+    _out(b, w, H, out, W, H)
 
 
 def popup_dim(out):
-    """Full-screen dim; the picker squeezes its layer to 0.8, so it is 1280 wide."""
-    _out('<rect width="1280" height="768" fill="#2a1a10" opacity="0.55"/>', 1280, 768, out)
+    """Full-screen dim. The picker squeezes its layer to 0.8, so it is over 1280 wide; the picker sits
+    22 units up, so it reaches well below and above the window."""
+    _out('<rect width="1320" height="900" fill="#2a1a10" opacity="0.55"/>', 1320, 900, out)
 
 
 def popup_box(out):
-    """Drawn landscape and stored turned a quarter left; the picker turns it back."""
-    W, H = 860, 600
+    """Drawn landscape at its size on screen, widened against the picker's squeeze and stored
+    turned a quarter left; the picker turns it back."""
+    W, H = 688, 600
     b = rrect(10, 18, W - 20, H - 28, 60, "#000000", None, extra='opacity="0.2"')
     b += rrect(10, 10, W - 20, H - 28, 60, pal.CREAM, O, 8)
     b += rrect(34, 34, W - 68, H - 76, 42, "none", pal.ORANGE, 6, extra='stroke-dasharray="4 16"')
-    for x, y in ((70, 70), (W - 80, 70), (70, H - 90), (W - 80, H - 90)):
-        b += paw(x, y, 20, pal.PINK)
-    body = f'<g transform="translate(0 {W}) rotate(-90)">{b}</g>'
-    _out(body, H, W, out)
+    for x, y in ((64, 66), (W - 64, 66), (64, H - 84), (W - 64, H - 84)):
+        b += paw(x, y, 18, pal.PINK)
+    wide = W / PICKER_SQUEEZE
+    body = f'<g transform="translate(0 {wide}) rotate(-90) scale({1 / PICKER_SQUEEZE} 1)">{b}</g>'
+    _out(body, H, wide, out)
+
+
+# Where the near cheek is, from the mark's place: the reward scene puts the mark at (512, 270) for
+# puppy 1 and (512, 250) for puppy 2, while both cheeks sit near (481, 262) while it shows. The
+# mark is drawn that far off the picture's middle, small enough to stay clear of puppy 1's
+# hanging ear.
+KISS_OFFSET = (-32, 4)
+KISS_SIZE = (40, 28)
 
 
 def kiss_mark(out):
-    w, h = 170, 120
-    b = ""
-    b += shape("M 12 60 Q 40 14 84 44 Q 128 14 158 60 Q 124 70 84 66 Q 44 70 12 60 Z", pal.PINK, "#e0527f", 4)
-    b += shape("M 12 62 Q 44 74 84 70 Q 124 74 158 62 Q 130 110 84 108 Q 38 110 12 62 Z", "#ff6f9a", "#e0527f", 4)
-    b += ell(56, 84, 12, 5, pal.WHITE, None, extra='opacity="0.5"')
-    _out(b, w, h, out, 120, 85)
+    mw, mh = KISS_SIZE
+    dx, dy = KISS_OFFSET
+    W, H = 2 * (abs(dx) + mw / 2 + 2), 2 * (abs(dy) + mh / 2 + 2)
+    k = mw / 150
+    lips = shape("M 12 60 Q 40 14 84 44 Q 128 14 158 60 Q 124 70 84 66 Q 44 70 12 60 Z", pal.PINK, "#e0527f", 6)
+    lips += shape("M 12 62 Q 44 74 84 70 Q 124 74 158 62 Q 130 110 84 108 Q 38 110 12 62 Z", "#ff6f9a", "#e0527f", 6)
+    lips += ell(56, 84, 12, 5, pal.WHITE, None, extra='opacity="0.5"')
+    # the lips' drawing spans x 12-158 and y 14-110 (middle 85, 62); tilted a little, as a kiss lands
+    cx, cy = W / 2 + dx, H / 2 - dy
+    b = f'<g transform="translate({cx} {cy}) rotate(-12) scale({k}) translate(-85 -62)">{lips}</g>'
+    _out(b, W, H, out)
 
 
 def complete_bg(out, pw=None, ph=None, w=1024):

@@ -273,6 +273,80 @@ def gated_rms(x, sr=SR):
     return math.sqrt(sum(live) / len(live)) if top > 0 else 0.0
 
 
+def _biquad(x, b0, b1, b2, a0, a1, a2):
+    b0, b1, b2, a1, a2 = b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0
+    y = []
+    x1 = x2 = y1 = y2 = 0.0
+    append = y.append
+    for v in x:
+        o = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2
+        x2, x1, y2, y1 = x1, v, y1, o
+        append(o)
+    return y
+
+
+def k_weighted(x, sr=SR):
+    """The ear-shaped filter of loudness metering (ITU-R BS.1770): a high shelf of +4 dB above
+    about 1.7 kHz, then a high-pass at 38 Hz, designed for any sample rate."""
+    g, q, fc = 3.999843853973347, 0.7071752369554196, 1681.974450955533
+    a, w = 10 ** (g / 40), TAU * fc / sr
+    al, c, sa = math.sin(w) / (2 * q), math.cos(w), math.sqrt(a)
+    x = _biquad(x, a * ((a + 1) + (a - 1) * c + 2 * sa * al), -2 * a * ((a - 1) + (a + 1) * c),
+                a * ((a + 1) + (a - 1) * c - 2 * sa * al), (a + 1) - (a - 1) * c + 2 * sa * al,
+                2 * ((a - 1) - (a + 1) * c), (a + 1) - (a - 1) * c - 2 * sa * al)
+    q, fc = 0.5003270373238773, 38.13547087602444
+    w = TAU * fc / sr
+    al, c = math.sin(w) / (2 * q), math.cos(w)
+    return _biquad(x, (1 + c) / 2, -(1 + c), (1 + c) / 2, 1 + al, -2 * c, 1 - al)
+
+
+def loudness(x, sr=SR):
+    """Integrated loudness in LUFS (BS.1770: 400 ms blocks, 75 % overlap, absolute gate at
+    -70 LUFS and relative gate 10 LU below); -inf for silence."""
+    y = k_weighted(x, sr)
+    n, hop = int(0.4 * sr), int(0.1 * sr)
+    sq = [v * v for v in y]
+    blocks = []
+    for i in range(0, max(1, len(sq) - n + 1), hop):
+        seg = sq[i:i + n]
+        blocks.append(sum(seg) / max(1, len(seg)))
+
+    def lufs(p):
+        return -0.691 + 10 * math.log10(p) if p > 0 else -math.inf
+    live = [p for p in blocks if lufs(p) > -70]
+    if not live:
+        return -math.inf
+    gate = lufs(sum(live) / len(live)) - 10
+    live = [p for p in live if lufs(p) > gate]
+    return lufs(sum(live) / len(live))
+
+
+def soft_limit(x, ceiling_db=-3.0, knee_db=-9.0):
+    """Leaves samples below the knee alone and bends louder ones smoothly towards the ceiling,
+    which they never pass."""
+    t, c = 10 ** (knee_db / 20), 10 ** (ceiling_db / 20)
+    span = c - t
+    th = math.tanh
+    return [v if -t <= v <= t else math.copysign(t + span * th((abs(v) - t) / span), v) for v in x]
+
+
+def level_loudness(x, target_lufs, peak_db=-3.0, sr=SR, limit=False):
+    """Scale to an integrated loudness, never letting the peak exceed peak_db. Without `limit`
+    the peak caps the gain; with it, the few loud peaks are bent down by soft_limit instead, so
+    speech with a high crest still reaches the target."""
+    pk, lu = peak(x), loudness(x, sr)
+    if pk <= 0 or lu == -math.inf:
+        return list(x)
+    g = 10 ** ((target_lufs - lu) / 20)
+    if not limit:
+        g = min(g, 10 ** (peak_db / 20) / pk)
+        return [v * g for v in x]
+    y = soft_limit([v * g for v in x], peak_db)
+    # the limiter takes a little loudness away; one correction brings it back
+    g *= 10 ** ((target_lufs - loudness(y, sr)) / 20)
+    return soft_limit([v * g for v in x], peak_db)
+
+
 def level(x, peak_db=-3.0, rms_db=-16.0, sr=SR):
     """Scale to the loudness target, never letting the peak exceed peak_db."""
     pk = peak(x)
@@ -315,14 +389,57 @@ def read_wav(path):
     return x, sr
 
 
-def encode_mp3(x, out, sr=SR, kbps=96):
+# Context encoded round a loop's seam, in samples; the LAME tag then tells the decoder to drop it.
+LOOP_LEAD, LOOP_TAIL = 2048, 1024
+
+
+def _crc16(data):
+    crc = 0
+    for b in data:
+        crc ^= b
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+    return crc
+
+
+def _widen_gapless(mp3, lead, tail):
+    """Adds `lead` to the LAME tag's encoder delay and `tail` to its padding, and renews the tag's
+    CRC, so a gapless decoder drops that many more samples at each end."""
+    info = max(mp3.find(b"Info", 0, 64), mp3.find(b"Xing", 0, 64))
+    lame = mp3.find(b"LAME", info, info + 200) if info >= 0 else -1
+    if lame < 0:
+        raise ValueError("lame wrote no LAME tag, so the loop's seam cannot be hidden")
+    f = lame + 21
+    v = int.from_bytes(mp3[f:f + 3], "big")
+    delay, pad = (v >> 12) + lead, (v & 0xFFF) + tail
+    if delay > 0xFFF or pad > 0xFFF:
+        raise ValueError("loop context too long for the LAME tag")
+    out = bytearray(mp3)
+    out[f:f + 3] = ((delay << 12) | pad).to_bytes(3, "big")
+    out[lame + 34:lame + 36] = _crc16(out[:lame + 34]).to_bytes(2, "big")
+    return bytes(out)
+
+
+def encode_mp3(x, out, sr=SR, kbps=96, loop=False):
     """Mono CBR MP3 via lame. The tmp name has no .mp3 suffix, so lame is given plain paths
     in a scratch folder and the result copied over. lame writes no time stamp, and its
-    LAME tag carries the encoder delay so gapless decoders can loop the file exactly."""
+    LAME tag carries the encoder delay so gapless decoders can loop the file exactly.
+
+    A loop is encoded with its own end before it and its start after it: the coder then sees the
+    seam as the middle of the sound (a cold start at the seam is heard as a tick), and the tag
+    is widened so the decoder still returns exactly x."""
+    lead = min(LOOP_LEAD, len(x)) if loop else 0
+    tail = min(LOOP_TAIL, len(x)) if loop else 0
+    body = (x[len(x) - lead:] if lead else []) + list(x) + (x[:tail] if tail else [])
     with tempfile.TemporaryDirectory(prefix="snd_") as d:
         wav = os.path.join(d, "in.wav")
         mp3 = os.path.join(d, "out.mp3")
-        write_wav(wav, x, sr)
+        write_wav(wav, body, sr)
         subprocess.run(["lame", "--quiet", "--noreplaygain", "--cbr", "-b", str(kbps),
                         "-m", "m", "-q", "2", wav, mp3], check=True)
+        if loop:
+            with open(mp3, "rb") as f:
+                data = _widen_gapless(f.read(), lead, tail)
+            with open(mp3, "wb") as f:
+                f.write(data)
         shutil.copyfile(mp3, out)

@@ -1,0 +1,240 @@
+// What a player sees, measured on the pictures' visible pixels where the scenes put them: round
+// buttons that read round, a wish bubble that stays on screen, lamps and hats whole and apart, the
+// kiss on the cheek, corner buttons clear of each other and the grown-ups' words inside their panel.
+#include <algorithm>
+#include <string>
+
+#include "Classes/CharacterSelection.h"
+#include "Classes/CompleteScreen.h"
+#include "Classes/MainScreen.h"
+#include "Classes/SettingPanel.h"
+#include "Classes/SplashScreen.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/skeleton/Skeleton.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "host/DesktopHost.h"
+#include "tests/game/MenuFixture.h"
+#include "tests/game/play_area_fixture.h"
+#include "tests/support/needs_assets.h"
+
+using namespace ww;
+
+namespace {
+
+const Size kTablet{1024, 768}, kWide{1136, 640};
+
+// Box of a texture's visible pixels (alpha above a quarter) in its own pixels, y up; empty if none.
+Rect inkOfTexture(Texture* t, Rect part) {
+    const std::vector<uint8_t>& px = t->pixels();
+    const int w = t->width();
+    int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
+    for (int y = int(part.minY()); y < int(part.maxY()); ++y)
+        for (int x = int(part.minX()); x < int(part.maxX()); ++x)
+            if (px[size_t(y * w + x) * 4 + 3] > 64) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+                y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+            }
+    if (x1 < 0) return Rect();
+    // Texture rows run top to bottom, node content bottom to top.
+    return Rect(float(x0) - part.minX(), part.maxY() - float(y1), float(x1 - x0), float(y1 - y0));
+}
+
+// The visible part of a sprite on screen, in design units of the window.
+Rect inkOnScreen(const Sprite* s) {
+    Rect ink = inkOfTexture(s->getTexture(), s->getTextureRect());
+    if (s->isFlipX()) ink.origin.x = s->getContentSize().width - ink.maxX();
+    AffineTransform t = s->nodeToWorldTransform();
+    Vec2 c[4] = {t.apply({ink.minX(), ink.minY()}), t.apply({ink.maxX(), ink.minY()}),
+                 t.apply({ink.minX(), ink.maxY()}), t.apply({ink.maxX(), ink.maxY()})};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (Vec2 p : c) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// Width over height as the screen's pixels show it (exact fit stretches the design on wide frames).
+float aspectOnScreen(Rect r, Size frame) {
+    return (r.size.width * frame.width / 1024) / (r.size.height * frame.height / 768);
+}
+
+bool inside(Rect inner, Rect outer) {
+    return inner.minX() >= outer.minX() && inner.maxX() <= outer.maxX() && inner.minY() >= outer.minY() &&
+           inner.maxY() <= outer.maxY();
+}
+
+std::string str(Rect r) {
+    return "(" + std::to_string(r.minX()) + ", " + std::to_string(r.minY()) + ") - (" + std::to_string(r.maxX()) +
+           ", " + std::to_string(r.maxY()) + ")";
+}
+
+const Rect kWindow(0, 0, 1024, 768);
+
+struct MenuArt : menutest::MenuTest {
+    void SetUp() override {
+        WW_NEEDS_ASSETS();
+        MenuTest::SetUp();
+    }
+};
+
+struct PlayArt : playtest::PlayAreaTest {
+    void SetUp() override {
+        WW_NEEDS_ASSETS();
+    }
+};
+
+TEST_F(MenuArt, RoundButtonsReadRoundWhereverTheyAreSqueezed) {
+    for (Size frame : {kTablet, kWide}) {
+        SCOPED_TRACE(frame.width);
+        start(frame);
+        h->runScene(MainScreen::scene());
+        h->step();
+        MainScreen* m = running<MainScreen>();
+        for (const Sprite* b : {m->getSoundButton(), m->getLanguageButton()})
+            EXPECT_NEAR(aspectOnScreen(inkOnScreen(b), frame), 1.0f, 0.08f) << "main screen";
+        h->runScene(CharacterSelection::scene());
+        h->step();
+        CharacterSelection* c = running<CharacterSelection>();
+        for (const Sprite* b : {c->getHomeButton(), c->getLanguageButton()})
+            EXPECT_NEAR(aspectOnScreen(inkOnScreen(b), frame), 1.0f, 0.08f) << "selection";
+    }
+}
+
+TEST_F(PlayArt, SettingsButtonsReadRoundOnBothClasses) {
+    for (Size frame : {kTablet, kWide}) {
+        SCOPED_TRACE(frame.width);
+        open(1, 1, frame);
+        ASSERT_NE(Setting, nullptr);
+        for (MenuItemImage* item : {Setting->getGear(), Setting->getHome(), Setting->getSound(), Setting->getShare()}) {
+            Rect ink = inkOnScreen(item->getNormalImage());
+            EXPECT_NEAR(aspectOnScreen(ink, frame), 1.0f, 0.08f) << item->dumpImage();
+        }
+        // The gear, on top of the folded column, stays whole inside the left edge.
+        EXPECT_GE(inkOnScreen(Setting->getGear()->getNormalImage()).minX(), 0.0f);
+    }
+}
+
+TEST_F(MenuArt, SplashCoversTheWindowAndIsNotStretched) {
+    for (Size frame : {kTablet, kWide}) {
+        SCOPED_TRACE(frame.width);
+        start(frame);
+        h->runScene(SplashScreen::scene());
+        h->step();
+        Sprite* s = running<SplashScreen>()->getSplash();
+        ASSERT_NE(s, nullptr);
+        Rect box = s->boundingBox();
+        EXPECT_TRUE(inside(kWindow, box)) << str(box);
+        // Screen pixels per picture pixel, across and down.
+        float across = box.size.width * frame.width / 1024 / s->getContentSize().width;
+        float down = box.size.height * frame.height / 768 / s->getContentSize().height;
+        EXPECT_NEAR(across / down, 1.0f, 0.02f);
+    }
+    // A frame far wider than the picture keeps it covering, stretched only as much as it must.
+    Director::get().setFrameSize({3000, 768});
+    EXPECT_FLOAT_EQ(SplashScreen::unstretch({1024, 768}, 1366), 1024.0f / 1366);
+    EXPECT_FLOAT_EQ(SplashScreen::unstretch({768, 1024}, 1366), 1.0f);
+}
+
+TEST_F(MenuArt, StageLampsAreWholeAndTheTwoHatsLieApart) {
+    for (Size frame : {kTablet, kWide}) {
+        SCOPED_TRACE(frame.width);
+        start(frame);
+        h->runScene(MainScreen::scene());
+        h->step();
+        MainScreen* m = running<MainScreen>();
+        for (int n : {1, 2}) EXPECT_TRUE(inside(inkOnScreen(m->getLight(n)), kWindow)) << "lamp " << n;
+        Rect a = inkOnScreen(m->getCap(1)), b = inkOnScreen(m->getCap(2));
+        EXPECT_FALSE(a.intersectsRect(b)) << str(a) << " and " << str(b);
+    }
+}
+
+TEST_F(MenuArt, HomeAndGlobeStayApartAndAsFarFromTheCornerOnBothClasses) {
+    Rect home[2], globe[2];
+    Size frames[2] = {kTablet, kWide};
+    for (int i = 0; i < 2; ++i) {
+        start(frames[i]);
+        h->runScene(CharacterSelection::scene());
+        h->step();
+        CharacterSelection* c = running<CharacterSelection>();
+        home[i] = inkOnScreen(c->getHomeButton());
+        globe[i] = inkOnScreen(c->getLanguageButton());
+        EXPECT_FALSE(home[i].intersectsRect(globe[i])) << frames[i].width;
+    }
+    // Distances to the left and top edges in screen pixels.
+    auto left = [&](int i) { return home[i].minX() * frames[i].width / 1024; };
+    auto top = [&](int i) { return (768 - home[i].maxY()) * frames[i].height / 768; };
+    EXPECT_NEAR(left(1), left(0), 6.0f);
+    EXPECT_NEAR(top(1), top(0), 6.0f);
+}
+
+TEST_F(MenuArt, TheKissLandsOnTheNearCheek) {
+    for (int puppy : {1, 2}) {
+        SCOPED_TRACE(puppy);
+        start(kTablet);
+        characterSelected = puppy;
+        h->runScene(CompleteScreen::scene());
+        CompleteScreen* c = running<CompleteScreen>();
+        double t0 = h->now(), sum = 0;
+        int n = 0;
+        // While the first mark shows: the cheek is the blush on the head's near side.
+        for (double t = 3.05; t < 5.0; t += 0.25) {
+            h->advance(t - (h->now() - t0));
+            ASSERT_TRUE(c->getKissMark()->isVisible());
+            Bone* head = c->getPuppy()->findBone("head");
+            ASSERT_NE(head, nullptr);
+            Vec2 cheek = c->getPuppy()->convertToWorldSpace(head->localToWorld({32, 58}));
+            Rect mark = inkOnScreen(c->getKissMark());
+            sum += Vec2(mark.midX(), mark.midY()).distance(cheek);
+            ++n;
+        }
+        EXPECT_LT(sum / n, 14.0);
+    }
+}
+
+TEST_F(PlayArt, TheWishBubbleStaysOnScreenAtTheTopOfItsPulse) {
+    for (Size frame : {kTablet, kWide}) {
+        for (int puppy : {1, 2}) {
+            for (int phase = 1; phase <= 5; ++phase) {
+                SCOPED_TRACE(std::to_string(int(frame.width)) + " puppy " + std::to_string(puppy) + " phase " +
+                             std::to_string(phase));
+                open(phase, puppy, frame);
+                ASSERT_TRUE(closeCurtain());
+                area->setThinkPopup();
+                h->advance(3.1);
+                area->thinkPopup->stopAllActions();
+                area->thinkPopup->setScale(-0.75f, 0.75f);
+                Rect bubble = inkOnScreen(area->thinkPopup);
+                EXPECT_TRUE(inside(bubble, kWindow)) << str(bubble);
+                auto* wish = dynamic_cast<Sprite*>(area->thinkPopup->getChildByTag(3));
+                ASSERT_NE(wish, nullptr);
+                EXPECT_TRUE(inside(inkOnScreen(wish), bubble));
+                area = nullptr;
+            }
+        }
+    }
+}
+
+TEST_F(MenuArt, TheGrownUpsWordsFitTheirPanelInEveryLanguage) {
+    for (int lang = 0; lang <= 10; ++lang) {
+        SCOPED_TRACE(lang);
+        Texture* label = TextureCache::get().addImage("host_hold_to_share_" + std::to_string(lang) + ".png");
+        ASSERT_NE(label, nullptr);
+        // Nothing of the words is cut off at the picture's sides.
+        Rect ink = inkOfTexture(label, Rect(0, 0, float(label->width()), float(label->height())));
+        EXPECT_GE(ink.minX(), 4.0f);
+        EXPECT_LE(ink.maxX(), float(label->width()) - 4);
+        for (Size design : {Size{1024, 768}, Size{768, 1024}}) {
+            for (int place = 0; place < 4; ++place) {
+                wwhost::GrownUpGate g;
+                g.open(design, place);
+                Rect box = g.labelBox({float(label->width()), float(label->height())});
+                EXPECT_TRUE(inside(box, g.labelBand())) << str(box);
+                EXPECT_TRUE(inside(g.labelBand(), g.panel()));
+                // The button's ring (14 units round it) stays below the words.
+                EXPECT_LT(g.buttonCentre().y + g.buttonRadius() + 14, box.minY()) << place;
+            }
+        }
+    }
+}
+
+}  // namespace

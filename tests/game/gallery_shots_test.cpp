@@ -1,0 +1,132 @@
+// Pictures for art review of screens a script cannot reach quickly: the reward scene, the wish
+// bubble at the top of its pulse in every phase, the unfolded settings panel and the grown-ups' step
+// in every language:
+//   WW_SHOT_DIR=/tmp/shots build/wwtests --gtest_filter='Gallery*'
+// Without WW_SHOT_DIR (or without GL) they are skipped.
+#include <cstdlib>
+#include <string>
+
+#include "Classes/CompleteScreen.h"
+#include "Classes/SettingPanel.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/RenderTexture.h"
+#include "host/DesktopHost.h"
+#include "tests/game/MenuFixture.h"
+#include "tests/game/play_area_fixture.h"
+#include "tests/support/needs_assets.h"
+
+namespace {
+
+struct Device {
+    const char* name;
+    ww::Size frame;
+};
+const Device kDevices[] = {{"tablet", {1024, 768}}, {"wide", {1136, 640}}};
+
+const char* shotDir() {
+    const char* dir = std::getenv("WW_SHOT_DIR");
+    return dir && *dir ? dir : nullptr;
+}
+
+void shoot(ww::GLRenderer& gl, const std::string& file, void (*extra)(ww::Renderer&, const void*) = nullptr,
+           const void* arg = nullptr) {
+    gl.beginFrame();
+    ww::Director::get().drawScene(gl);
+    if (extra) extra(gl, arg);
+    gl.endFrame();
+    const std::string path = std::string(shotDir()) + "/" + file;
+    if (!extra) {
+        EXPECT_TRUE(ww::captureScreenshot(gl, path));
+        return;
+    }
+    // The screenshot helper redraws only the scene; what is drawn over it is in the frame itself.
+    std::vector<uint8_t> px = gl.readPixels();
+    ww::Size out = gl.outputSize();
+    std::string why;
+    EXPECT_TRUE(ww::writeImage(path, px.data(), int(out.width), int(out.height), ww::ImageFormat::PNG, &why)) << why;
+}
+
+struct GalleryShots : menutest::MenuTest {};
+
+TEST_F(GalleryShots, TheRewardSceneWithBothPuppiesOnBothClasses) {
+    if (!shotDir()) GTEST_SKIP() << "takes pictures only when asked: WW_SHOT_DIR=/some/folder";
+    WW_NEEDS_ASSETS();
+    for (const Device& d : kDevices) {
+        for (int puppy : {1, 2}) {
+            start(d.frame);
+            auto gl = ww::GLRenderer::createOffscreen(d.frame);
+            if (!gl) GTEST_SKIP() << "no offscreen GL";
+            characterSelected = puppy;
+            h->runScene(CompleteScreen::scene());
+            h->advance(3.6);  // the first kiss mark shows at 3 s
+            shoot(*gl, std::string("completion-") + d.name + "-" + std::to_string(puppy) + ".png");
+        }
+    }
+}
+
+struct GateArg {
+    const wwhost::GrownUpGate* gate;
+    ww::Size design;
+};
+
+TEST_F(GalleryShots, TheGrownUpsStepInEveryLanguage) {
+    if (!shotDir()) GTEST_SKIP() << "takes pictures only when asked: WW_SHOT_DIR=/some/folder";
+    WW_NEEDS_ASSETS();
+    auto gl = ww::GLRenderer::createOffscreen({1024, 768});
+    if (!gl) GTEST_SKIP() << "no offscreen GL";
+    // The gate is drawn over whatever runs.
+    characterSelected = 1;
+    h->runScene(CompleteScreen::scene());
+    h->step();
+    for (int lang = 0; lang <= 10; ++lang) {
+        LanguageID = lang;
+        wwhost::GrownUpGate gate;
+        gate.open({1024, 768}, lang % 4);
+        GateArg arg{&gate, {1024, 768}};
+        shoot(*gl, "gate-" + std::to_string(lang) + ".png", [](ww::Renderer& r, const void* a) {
+            auto* g = static_cast<const GateArg*>(a);
+            wwhost::drawGrownUpGate(r, *g->gate, g->design);
+        }, &arg);
+    }
+}
+
+struct GalleryPlayShots : playtest::PlayAreaTest {};
+
+TEST_F(GalleryPlayShots, TheSettingsPanelUnfoldedOnBothClasses) {
+    if (!shotDir()) GTEST_SKIP() << "takes pictures only when asked: WW_SHOT_DIR=/some/folder";
+    WW_NEEDS_ASSETS();
+    for (const Device& d : kDevices) {
+        open(3, 1, d.frame);
+        auto gl = ww::GLRenderer::createOffscreen(d.frame);
+        if (!gl) GTEST_SKIP() << "no offscreen GL";
+        ASSERT_TRUE(closeCurtain());
+        tapOn(Setting->getGear());
+        h->advance(1.2);
+        shoot(*gl, std::string("settings-") + d.name + ".png");
+        area = nullptr;
+    }
+}
+
+TEST_F(GalleryPlayShots, TheWishBubbleAtTheTopOfItsPulseInEveryPhase) {
+    if (!shotDir()) GTEST_SKIP() << "takes pictures only when asked: WW_SHOT_DIR=/some/folder";
+    WW_NEEDS_ASSETS();
+    for (const Device& d : kDevices) {
+        for (int puppy : {1, 2}) {
+            for (int phase = 1; phase <= 5; ++phase) {
+                open(phase, puppy, d.frame);
+                auto gl = ww::GLRenderer::createOffscreen(d.frame);
+                if (!gl) GTEST_SKIP() << "no offscreen GL";
+                ASSERT_TRUE(closeCurtain());
+                area->setThinkPopup();
+                h->advance(3.1);
+                area->thinkPopup->stopAllActions();
+                area->thinkPopup->setScale(-0.75f, 0.75f);
+                shoot(*gl, std::string("bubble-") + d.name + "-p" + std::to_string(puppy) + "-phase" +
+                               std::to_string(phase) + ".png");
+                area = nullptr;
+            }
+        }
+    }
+}
+
+}  // namespace
