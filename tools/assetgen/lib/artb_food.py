@@ -181,10 +181,10 @@ def _cookie():
 
 
 def _cheese():
-    front = "M10 86 L130 86 L130 44 L34 20 Q10 26 10 44 Z"
-    holes = "".join(ellipse(x, y, r, r * 0.8, darken(P.YELLOW, 0.12), 0) for x, y, r in ((40, 56, 9), (78, 66, 7), (104, 52, 8), (26, 74, 5), (60, 78, 5)))
-    return (shape("M10 44 L34 20 L130 44 Z", lighten(P.YELLOW, 0.35)) +
-            clipped(front, P.YELLOW, holes + shade("M10 78 L130 78 L130 86 L10 86 Z")))
+    front = "M10 88 L130 88 L130 34 L34 8 Q10 14 10 34 Z"
+    holes = "".join(ellipse(x, y, r, r * 0.8, darken(P.YELLOW, 0.12), 0) for x, y, r in ((40, 52, 9), (78, 64, 7), (104, 46, 8), (26, 74, 5), (60, 78, 5)))
+    return (shape("M10 34 L34 8 L130 34 Z", lighten(P.YELLOW, 0.35)) +
+            clipped(front, P.YELLOW, holes + shade("M10 80 L130 80 L130 88 L10 88 Z")))
 
 
 def _watermelon():
