@@ -277,6 +277,8 @@ public:
     void dogDownAnimation();
     // A bite at touchPoint, the spots it reaches, and the chewing when it lands on the food.
     virtual bool P5_touchesBegan(const Touches& ts);
+    // Erases one bite shape, picked at random, from the plate canvas at `at` (the eating layer's units).
+    void p5_biteCanvas(ww::Vec2 at);
     ww::Node* P5_wishButton(int wish);
     void P5_stopItemActions();
     // === end of phase 5 =======================================================================

@@ -118,14 +118,7 @@ bool PlayArea::P5_touchesBegan(const Touches&) {
     food.eatIdleCounter = 0;
 
     // Every touch bites, wherever it lands.
-    if (food.plateCanvas) {
-        food.plateCanvas->begin();
-        food.biteBrush->setPosition(touchPoint);
-        food.biteBrush->setTexture(ww::random::next() % 2u == 0 ? "Shape1_1.png" : "Shape1_3.png");
-        food.biteBrush->setBlendFunc(ww::BlendFunc::erase());
-        food.biteBrush->visit(food.plateCanvas->renderer(), ww::AffineTransform::identity());
-        food.plateCanvas->end();
-    }
+    p5_biteCanvas(touchPoint);
 
     for (ww::Sprite* spot : food.biteSpots) {
         if (!live(spot, touchPoint)) continue;
@@ -153,6 +146,16 @@ bool PlayArea::P5_touchesBegan(const Touches&) {
         food.eatParticle->resetSystem();
     }
     return false;
+}
+
+void PlayArea::p5_biteCanvas(ww::Vec2 at) {
+    if (!food.plateCanvas) return;
+    food.plateCanvas->begin();
+    food.biteBrush->setPosition(at);
+    food.biteBrush->setTexture(ww::random::next() % 2u == 0 ? "Shape1_1.png" : "Shape1_3.png");
+    food.biteBrush->setBlendFunc(ww::BlendFunc::erase());
+    food.biteBrush->visit(food.plateCanvas->renderer(), ww::AffineTransform::identity());
+    food.plateCanvas->end();
 }
 
 // A touch anywhere restarts the eating puppy's idle ticks (the sad look stops them).
