@@ -49,7 +49,10 @@ void PlayArea::P5_ScrollAction(ww::MenuItem* item) {
     if (!item) return;
     const int tag = item->getTag();
     const int i = tag - FoodState::kFoodTagBase;
-    if (i < 1 || i > FoodState::kFoods) return;
+    if (i < 1 || i > FoodState::kFoods) {
+        ww::logWarning("[eating] a food button with tag %d names no food; nothing served", tag);
+        return;
+    }
     const FoodLook& look = kFoods[i - 1];
 
     food.foodHitArea->setScale(1.0f);

@@ -368,3 +368,18 @@ TEST_F(FoodTest, FinishingPlaysTheHappyLookAndAYummyLineByTheirDraws) {
         EXPECT_EQ(queued(), 0u);
     }
 }
+
+TEST_F(FoodTest, AButtonNamingNoFoodServesNothingAndSaysSo) {
+    openKitchen();
+    for (int tag : {FoodState::kFoodTagBase, FoodState::kFoodTagBase + 13, 29}) {
+        ww::MenuItem* stray = ww::MenuItem::create();
+        stray->setTag(tag);
+        eating->P5_ScrollAction(stray);
+    }
+    eating->P5_ScrollAction(nullptr);
+    EXPECT_FALSE(served());
+    EXPECT_EQ(sounds("tap button.mp3"), 0);
+    int warned = 0;
+    for (const std::string& l : h->problems()) warned += l.find("names no food") != std::string::npos;
+    EXPECT_EQ(warned, 3);
+}
