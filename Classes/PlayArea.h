@@ -256,13 +256,29 @@ public:
     // === end of phase 4 =======================================================================
 
     // === phase 5: eating (PlayAreaFood.cpp) ===================================================
+    // The view and the panel in PlayAreaFood.cpp, feeding in PlayAreaFoodFeeding.cpp.
     FoodState food;
     void createEatingView();
-    void P5_enterPhase();
+    // The twelve food buttons, their touch-down menu and the scroll view holding it.
+    void p5_CreateAllScrollViews();
+    // Places the food panel and slides it in, the wished food pulsing.
     void P5_CallScrollView();
+    void P5_enterPhase();
     void P5_wake();
+    // A food button: the food goes on the dish.
+    void P5_ScrollAction(ww::MenuItem* item);
+    // Draws the food into the plate canvas; runs the frame after a pick.
+    void p5_ForEat();
+    // One tick of the eating puppy's idle schedule, every 0.2 s.
     void p5_idelRandom();
+    void p5_ideldown();
+    void p5_EatingVocal();
+    void p5_forlidelreset();
+    void dogDownAnimation();
+    // A bite at touchPoint, the spots it reaches, and the chewing when it lands on the food.
     virtual bool P5_touchesBegan(const Touches& ts);
+    // Erases one bite shape, picked at random, from the plate canvas at `at` (the eating layer's units).
+    void p5_biteCanvas(ww::Vec2 at);
     ww::Node* P5_wishButton(int wish);
     void P5_stopItemActions();
     // === end of phase 5 =======================================================================

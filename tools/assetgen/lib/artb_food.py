@@ -1,28 +1,53 @@
-"""Kitchen: backdrop with the low table, the plate, twelve foods with their panel icons and the bite shapes.
+"""Kitchen: backdrop with the puppy's rug, the plate, twelve foods with their panel icons and the bite shapes.
 
+Every food is drawn in the same 140 x 100 box and shown centred on its own spot of the plate, so each
+one is drawn full enough that the five fixed bite spots of the plate land on food (see SPOTS).
 Foods 10..12 are shown squeezed to 0.8 (plate) and 0.55 x 0.75 (panel), so their pictures are drawn
-stretched by the inverse to look round on screen.
+stretched by the inverse to look right on screen.
 """
 import math
 
 from lib import palette as P
 from lib.artb_core import (OUT, circle, clipped, ellipse, lighten, darken, line, motif, rect, rrect_d,
-                           shade, shape, shine_ellipse, st, star_d, heart_d, paw, fit, flower, bone_d)
+                           shade, shape, shine_ellipse, st, paw, fit, bone_d)
 
-FOOD_BOX = (130, 92)
+FOOD_BOX = (140, 100)
+WIDE_FOODS = (10, 11, 12)
+WIDE_STRETCH = 1.25
 
+# The plate's bite spots and each food's place on it (design units, y up), as the game uses them.
+SPOTS = ((344, 315), (362, 315), (394, 315), (352, 290), (377, 290))
+PLACES = {1: (364, 289), 2: (364, 289), 3: (370, 315), 4: (371, 315), 5: (387, 300), 6: (369, 320),
+          7: (373, 325), 8: (374, 310), 9: (370, 300), 10: (375, 325), 11: (375, 311), 12: (371, 320)}
+
+KIBBLE = "#b0713f"
+CRUST = "#e0a862"
+
+
+def spots_in_picture(i):
+    """Where the five bite spots fall inside food i's picture, in picture pixels (y down)."""
+    w, h = food(i)[:2]
+    sx = 0.8 if i in WIDE_FOODS else 1.0
+    fx, fy = PLACES[i]
+    return [(w / 2 + (x - fx) / sx, h / 2 - (y - fy)) for x, y in SPOTS]
+
+
+# ---------------------------------------------------------------- the room
 
 def kitchen():
-    out = [rect(0, 0, 1024, 768, 0, "#fff1c9", 0)]
-    out.append(motif("checks", 0, 300, 1024, 120, lighten(P.MINT, 0.3), 40))
-    out.append(line(0, 300, 1024, 300, 0.6))
-    out.append(rect(0, 420, 1024, 348, 0, lighten(P.WOOD, 0.35), 0))
-    out.append(line(0, 420, 1024, 420, 0.8))
-    for x in range(-40, 1024, 110):
+    """The kitchen in tablet units; walls and floor run past both edges for the wide picture."""
+    out = [rect(-200, 0, 1424, 768, 0, "#fff1c9", 0)]
+    out.append(motif("checks", -200, 300, 1424, 120, lighten(P.MINT, 0.3), 40))
+    out.append(line(-200, 300, 1224, 300, 0.6))
+    out.append(rect(-200, 420, 1424, 348, 0, lighten(P.WOOD, 0.35), 0))
+    out.append(line(-200, 420, 1224, 420, 0.8))
+    for x in range(-260, 1300, 110):
         out.append(line(x, 420, x - 60, 768, 0.4, P.WOOD))
     # window with curtains
     out.append(shape(rrect_d(560, 70, 220, 170, 16), P.WHITE))
-    out.append(clipped(rrect_d(574, 84, 192, 142, 10), P.SKY_TOP, ellipse(640, 200, 60, 24, P.GRASS, 0) + ellipse(740, 210, 70, 30, lighten(P.GRASS, 0.2), 0) + circle(720, 120, 18, P.SUN, 0.5)))
+    out.append(clipped(rrect_d(574, 84, 192, 142, 10), P.SKY_TOP,
+                       ellipse(640, 200, 60, 24, P.GRASS, 0) + ellipse(740, 210, 70, 30, lighten(P.GRASS, 0.2), 0)
+                       + circle(720, 120, 18, P.SUN, 0.5)))
     out.append(line(670, 84, 670, 226, 0.8))
     for x0, s in ((556, 1), (784, -1)):
         out.append(shape(f"M{x0} 60 L{x0 + s * 50} 60 Q{x0 + s * 30} 150 {x0 + s * 46} 250 L{x0} 250 Z", P.RED))
@@ -33,12 +58,14 @@ def kitchen():
         x = 120 + i * 68
         out.append(shape(rrect_d(x, 170 - hgt, 48, hgt, 10), col))
         out.append(shape(rrect_d(x - 3, 170 - hgt - 10, 54, 14, 6), P.WHITE, 0.7))
-    # the low table in front of the puppy
-    out.append(shape("M140 520 L160 660 L190 660 L180 520 Z", P.WOOD_DARK))
-    out.append(shape("M500 520 L490 660 L520 660 L540 520 Z", P.WOOD_DARK))
-    out.append(ellipse(340, 500, 250, 62, P.WOOD, 1.2))
-    out.append(ellipse(340, 492, 236, 50, lighten(P.WOOD, 0.2), 0))
-    out.append(motif("dots", 110, 450, 460, 90, "none", 40))
+    # the puppy's round rug on the floor, where it sits with its plate
+    out.append(ellipse(470, 506, 330, 74, P.RED, 1.2))
+    out.append(ellipse(470, 504, 300, 60, lighten(P.RED, 0.25), 0))
+    out.append(f'<ellipse cx="470" cy="504" rx="272" ry="50" fill="none" stroke="{P.WHITE}" stroke-width="5" '
+               f'stroke-dasharray="14 12"/>')
+    for a in range(0, 360, 30):
+        t = math.radians(a)
+        out.append(paw(470 + 236 * math.cos(t), 504 + 38 * math.sin(t), 9, lighten(P.RED, 0.5)))
     return "".join(out)
 
 
@@ -47,99 +74,143 @@ def backdrop_tablet():
 
 
 def backdrop_wide():
-    return 456, 324, kitchen(), 1024, 768
+    # Drawn at 2.25 x 2.4 inside a layer shown at 0.8 of its width: 1280 units cover the window.
+    return 569, 320, f'<g transform="translate(128 0)">{kitchen()}</g>', 1280, 768
 
 
 def plate():
-    w, h = 250, 90
-    out = [ellipse(125, 46, 118, 38, P.WHITE, 1.1), ellipse(125, 42, 84, 24, lighten(P.SKY_BOTTOM, 0.2), 0.6),
-           shade("M7 46 A118 38 0 0 0 243 46 A118 28 0 0 1 7 46 Z")]
-    for i in range(8):
-        a = math.pi * 2 * i / 8
-        out.append(paw(125 + 102 * math.cos(a), 46 + 30 * math.sin(a), 9, P.PINK))
+    w, h = 240, 92
+    cx, cy = 120, 46
+    out = [ellipse(cx, cy + 4, 114, 40, darken(P.GREY, 0.1), 1.1), ellipse(cx, cy, 114, 40, P.WHITE, 1.1),
+           ellipse(cx, cy - 2, 82, 26, lighten(P.SKY_BOTTOM, 0.3), 0.6)]
+    for i in range(10):
+        a = math.pi * 2 * i / 10
+        out.append(paw(cx + 98 * math.cos(a), cy + 32 * math.sin(a), 8, P.PINK))
     return w, h, "".join(out)
 
 
-# ---------------------------------------------------------------- foods, each in a 130 x 92 box
+# ---------------------------------------------------------------- foods, each in a 140 x 100 box
+
+def _kibble_bowl():
+    out = [shape("M14 52 L126 52 Q122 94 70 96 Q18 94 14 52 Z", P.BLUE, 1.1)]
+    out.append(shade("M80 52 L126 52 Q122 94 70 96 Z"))
+    out.append(paw(70, 76, 12, P.WHITE))
+    # a heap of kibble above the rim
+    out.append(shape("M18 54 Q20 14 70 10 Q120 14 122 54 Z", KIBBLE, 1.0))
+    bits = ((34, 42), (52, 30), (70, 22), (88, 30), (106, 42), (44, 50), (62, 44), (80, 44), (98, 50),
+            (58, 18), (82, 18), (70, 36), (28, 52), (112, 52), (40, 32), (100, 32))
+    for k, (x, y) in enumerate(bits):
+        col = lighten(KIBBLE, 0.25) if k % 3 else darken(KIBBLE, 0.15)
+        if k % 2:
+            out.append(shape(bone_d(x, y, 18, 10), col, 0.5))
+        else:
+            out.append(circle(x, y, 6, col, 0.5))
+    out.append(shape(rrect_d(10, 48, 120, 10, 5), lighten(P.BLUE, 0.2), 1.0))
+    return "".join(out)
+
 
 def _bone():
-    return shape(bone_d(65, 46, 96, 56), "#f0c27a") + shade("M34 56 L96 56 L96 62 L34 62 Z") + "".join(
-        circle(x, y, 2.5, P.WOOD_DARK, 0) for x, y in ((44, 40), (64, 48), (84, 40), (56, 54), (76, 54)))
+    col = "#f6dcae"
+    knobs = ((26, 22), (26, 66), (114, 22), (114, 66))
+    parts = [rect(34, 22, 72, 44, 0, col, 0)] + [circle(x, y, 20, col, 0) for x, y in knobs]
+    # Outlines of every part first, then the fills over them: one outline round the whole bone.
+    outline = [rect(34, 22, 72, 44, 0, col, 1.0)] + [circle(x, y, 20, col, 1.0) for x, y in knobs]
+    return ("".join(outline) + "".join(parts) + shade("M34 54 L106 54 L106 66 L34 66 Z") +
+            shine_ellipse(70, 30, 28, 4) +
+            "".join(circle(x, y, 2.5, darken(col, 0.3), 0) for x, y in ((50, 40), (64, 50), (84, 38), (94, 52))))
 
 
-def _drumstick():
-    return (f'<g transform="rotate(-20 65 46)">' + shape(bone_d(104, 54, 44, 22), P.CREAM) +
-            shape("M10 46 Q10 14 48 14 Q86 14 96 46 Q86 78 48 78 Q10 78 10 46 Z", P.WOOD) +
-            shade("M10 50 Q14 78 48 78 Q86 78 96 46 Q70 70 10 50 Z") + shine_ellipse(36, 30, 8, 14, 60) + '</g>')
+def _fish():
+    body = "M8 60 C8 32 38 26 60 26 C86 26 102 42 112 60 C102 78 86 94 60 94 C38 94 8 88 8 60 Z"
+    return (shape("M104 60 L136 30 Q126 60 136 90 Z", P.ORANGE) +
+            shape("M46 30 Q62 8 86 30 Z", P.ORANGE, 0.8) +
+            clipped(body, P.BLUE, motif("stripes", 0, 44, 140, 60, lighten(P.BLUE, 0.3), 14)
+                    + shade("M0 78 L140 78 L140 100 L0 100 Z")) +
+            f'<path d="M40 36 Q30 60 40 84" fill="none" {st(0.8)}/>' +
+            circle(24, 54, 6, P.WHITE, 0.6) + circle(23, 54, 3, OUT, 0) + circle(22, 53, 1, P.WHITE, 0))
+
+
+def _cake():
+    out = [shape("M10 92 L130 92 L130 40 L10 40 Z", "#ffe3b8")]
+    out.append(shape("M10 60 L130 60 L130 70 L10 70 Z", P.PINK, 0.7))
+    out.append(shade("M10 82 L130 82 L130 92 L10 92 Z"))
+    # icing on top with drips and a cherry
+    out.append(shape("M6 42 Q6 28 20 28 L120 28 Q134 28 134 42 Q128 52 122 44 Q114 54 106 44 "
+                     "Q96 54 88 44 Q78 54 70 44 Q60 54 52 44 Q42 54 34 44 Q24 54 16 44 Q10 50 6 42 Z", P.WHITE))
+    out.append(circle(70, 18, 11, P.RED, 0.9))
+    out.append(shape("M70 8 Q74 0 84 -2", "none", 0.8))
+    out.append(shine_ellipse(66, 14, 3, 4))
+    out.append("".join(circle(x, 36, 2.5, c, 0) for x, c in ((30, P.YELLOW), (50, P.MINT), (92, P.BLUE), (110, P.PINK))))
+    return "".join(out)
 
 
 def _sausages():
     out = []
-    for dy, col in ((30, P.CORAL), (58, darken(P.CORAL, 0.08))):
-        out.append(shape(f"M18 {dy} Q18 {dy - 16} 34 {dy - 16} L96 {dy - 16} Q112 {dy - 16} 112 {dy} Q112 {dy + 16} 96 {dy + 16} L34 {dy + 16} Q18 {dy + 16} 18 {dy} Z", col))
-        out.append(shine_ellipse(50, dy - 7, 20, 3))
+    for cy, col in ((36, P.CORAL), (64, darken(P.CORAL, 0.08))):
+        out.append(shape(f"M8 {cy} Q8 {cy - 17} 26 {cy - 17} L114 {cy - 17} Q132 {cy - 17} 132 {cy} "
+                         f"Q132 {cy + 17} 114 {cy + 17} L26 {cy + 17} Q8 {cy + 17} 8 {cy} Z", col))
+        out.append(shine_ellipse(50, cy - 8, 24, 3.5))
+        for x in (40, 70, 100):
+            out.append(line(x - 4, cy + 4, x + 4, cy - 4, 0.5, darken(P.CORAL, 0.25)))
     return "".join(out)
 
 
-def _fish():
-    return (shape("M96 46 L126 22 L124 70 Z", P.ORANGE) +
-            clipped("M8 46 Q40 8 96 46 Q40 84 8 46 Z", P.BLUE, motif("stripes", 0, 40, 130, 60, lighten(P.BLUE, 0.3), 14)) +
-            circle(30, 42, 5, OUT, 0) + circle(29, 41, 1.6, P.WHITE, 0))
-
-
-def _cheese():
-    d = "M10 72 L120 72 L120 36 L30 14 Q10 20 10 36 Z"
-    holes = "".join(ellipse(x, y, r, r * 0.8, darken(P.YELLOW, 0.12), 0) for x, y, r in ((44, 52, 8), (80, 58, 6), (100, 44, 7), (26, 60, 4)))
-    return shape("M10 36 L30 14 L120 36 Z", lighten(P.YELLOW, 0.3)) + clipped(d, P.YELLOW, holes + shade("M10 64 L120 64 L120 72 L10 72 Z"))
-
-
-def _cupcake():
-    return (shape("M28 50 L102 50 L92 88 L38 88 Z", P.BLUE) + motif("vstripes", 30, 50, 70, 36, "none", 12) +
-            "".join(line(x, 52, x - 2, 86, 0.6) for x in (48, 64, 80)) +
-            shape("M22 52 Q16 30 40 26 Q46 6 66 10 Q90 6 92 26 Q114 30 108 52 Z", P.PINK) +
-            circle(66, 8, 8, P.RED, 0.8) + "".join(circle(x, y, 2.5, c, 0) for x, y, c in ((44, 36, P.YELLOW), (70, 28, P.MINT), (88, 40, P.WHITE), (56, 44, P.BLUE))))
+def _burger():
+    bun = "#f0b35e"
+    out = [shape("M14 76 L126 76 Q126 94 110 94 L30 94 Q14 94 14 76 Z", bun)]
+    out.append(shape("M10 66 Q40 58 70 66 Q100 58 130 66 L130 76 L10 76 Z", P.GRASS, 0.8))
+    out.append(shape(rrect_d(12, 52, 116, 18, 9), "#8a5a33"))
+    out.append(shape("M18 52 L122 52 L112 60 L28 60 Z", P.YELLOW, 0.7))
+    out.append(shape("M12 50 Q12 12 70 12 Q128 12 128 50 Z", bun))
+    out.append(shine_ellipse(48, 26, 16, 5, -10))
+    out.append("".join(ellipse(x, y, 2.5, 1.5, P.CREAM, 0) for x, y in ((44, 36), (62, 26), (80, 32), (98, 38), (70, 42), (54, 44))))
+    return "".join(out)
 
 
 def _apple():
-    return (shape("M64 20 Q70 4 80 2", P.WOOD, 1.2).replace(f'fill="{P.WOOD}"', 'fill="none"') +
-            shape("M66 16 Q88 2 100 14 Q84 24 66 16 Z", "#6fb04a", 0.8) +
-            shape("M64 22 Q36 8 22 34 Q10 64 36 84 Q52 92 64 84 Q76 92 92 84 Q118 64 106 34 Q92 8 64 22 Z", P.GRASS) +
-            shade("M64 84 Q76 92 92 84 Q118 64 106 34 Q110 70 64 84 Z") + shine_ellipse(40, 40, 7, 14, 20))
+    body = "M68 28 Q42 12 26 34 Q10 60 30 84 Q46 100 68 90 Q90 100 106 84 Q126 60 110 34 Q94 12 68 28 Z"
+    return (f'<path d="M68 28 Q70 14 80 6" fill="none" {st(1.2)}/>' +
+            shape("M70 22 Q90 6 104 16 Q88 28 70 22 Z", "#5fa83e", 0.8) +
+            shape(body, "#8fd061") + shade("M68 90 Q90 100 106 84 Q126 60 110 34 Q114 74 68 90 Z") +
+            shine_ellipse(42, 46, 8, 15, 20))
 
 
 def _cookie():
-    return (circle(65, 46, 40, "#e0a862", 1.1) + shade("M25 46 A40 40 0 0 0 105 46 A40 30 0 0 1 25 46 Z") +
-            "".join(ellipse(x, y, 5, 4, "#6e4a30", 0) for x, y in ((50, 30), (76, 28), (90, 50), (60, 56), (42, 52), (72, 70))))
+    return (circle(68, 54, 42, CRUST, 1.1) + shade("M26 54 A42 42 0 0 0 110 54 A42 30 0 0 1 26 54 Z") +
+            "".join(ellipse(x, y, 6, 4.5, "#6e4a30", 0) for x, y in ((50, 36), (78, 32), (94, 54), (62, 62), (42, 64), (76, 80), (92, 76))))
 
 
-def _carrot():
-    return (f'<g transform="rotate(-25 65 46)">' + "".join(shape(f"M18 46 Q{8 - i * 4} {30 + i * 14} {2 - i * 2} {28 + i * 16} Q16 {40 + i * 4} 18 46 Z", P.GRASS, 0.7) for i in range(3)) +
-            shape("M16 46 Q20 30 36 30 L122 44 Q126 46 122 48 L36 62 Q20 62 16 46 Z", P.ORANGE) +
-            "".join(line(x, 40 + (x % 7), x + 8, 42 + (x % 7), 0.6) for x in (46, 70, 94)) + '</g>')
+def _cheese():
+    front = "M10 88 L130 88 L130 34 L34 8 Q10 14 10 34 Z"
+    holes = "".join(ellipse(x, y, r, r * 0.8, darken(P.YELLOW, 0.12), 0) for x, y, r in ((40, 52, 9), (78, 64, 7), (104, 46, 8), (26, 74, 5), (60, 78, 5)))
+    return (shape("M10 34 L34 8 L130 34 Z", lighten(P.YELLOW, 0.35)) +
+            clipped(front, P.YELLOW, holes + shade("M10 80 L130 80 L130 88 L10 88 Z")))
 
 
 def _watermelon():
-    return (shape("M10 24 L120 24 Q112 88 65 88 Q18 88 10 24 Z", P.GRASS) +
-            shape("M18 24 L112 24 Q104 78 65 78 Q26 78 18 24 Z", P.WHITE, 0.6) +
-            shape("M24 24 L106 24 Q100 70 65 70 Q30 70 24 24 Z", P.RED, 0.7) +
-            "".join(ellipse(x, y, 3, 5, OUT, 0) for x, y in ((46, 36), (65, 48), (84, 36), (56, 58), (76, 58))))
+    return (shape("M70 6 L134 86 Q70 100 6 86 Z", P.GRASS) +
+            shape("M70 14 L124 82 Q70 92 16 82 Z", P.WHITE, 0.6) +
+            shape("M70 18 L118 78 Q70 86 22 78 Z", P.RED, 0.7) +
+            "".join(ellipse(x, y, 2.6, 4, OUT, 0) for x, y in ((70, 38), (56, 56), (84, 56), (44, 70), (70, 70), (96, 70))))
 
 
 def _broccoli():
-    return (shape("M52 56 L78 56 L74 88 L56 88 Z", "#b9e08f") +
-            "".join(circle(x, y, r, P.GRASS) for x, y, r in ((40, 44, 20), (88, 44, 20), (64, 30, 24), (52, 56, 14), (78, 56, 14))) +
-            "".join(circle(x, y, 4, "#6fb04a", 0) for x, y in ((56, 24), (72, 34), (42, 40), (90, 40))))
+    return (shape("M44 54 L96 54 L88 96 L52 96 Z", "#b9e08f") +
+            line(70, 60, 70, 90, 0.5, "#8cc063") +
+            "".join(circle(x, y, r, P.GRASS) for x, y, r in ((30, 40, 24), (110, 40, 24), (70, 28, 28), (48, 54, 18), (92, 54, 18))) +
+            "".join(circle(x, y, 4.5, "#6fb04a", 0) for x, y in ((60, 20), (80, 30), (26, 36), (112, 36), (48, 50), (94, 52))))
 
 
-def _strawberry():
-    return (shape("M65 28 Q100 14 110 40 Q110 72 65 90 Q20 72 20 40 Q30 14 65 28 Z", P.RED) +
-            shade("M65 90 Q110 72 110 40 Q104 70 65 82 Z") +
-            "".join(ellipse(x, y, 2, 3, P.YELLOW, 0) for x, y in ((46, 46), (65, 50), (84, 46), (54, 64), (76, 64), (65, 78), (40, 34), (90, 34))) +
-            shape("M40 26 L56 14 L65 24 L74 14 L90 26 L65 34 Z", P.GRASS, 0.8))
+def _ham():
+    meat = "M18 56 Q14 22 52 18 Q96 14 110 40 Q124 70 92 88 Q60 100 32 88 Q16 78 18 56 Z"
+    return (shape(bone_d(110, 24, 40, 26), P.CREAM) +
+            clipped(meat, "#e8606a", ellipse(60, 56, 34, 24, "#f48f93", 0) + ellipse(60, 56, 14, 10, P.CREAM, 0)
+                    + shade("M0 76 L140 76 L140 100 L0 100 Z")) +
+            shine_ellipse(40, 34, 12, 5, -20))
 
 
-FOODS = {1: _bone, 2: _drumstick, 3: _sausages, 4: _fish, 5: _cheese, 6: _cupcake, 7: _apple, 8: _cookie,
-         9: _carrot, 10: _watermelon, 11: _broccoli, 12: _strawberry}
+FOODS = {1: _kibble_bowl, 2: _bone, 3: _fish, 4: _cake, 5: _sausages, 6: _burger, 7: _apple, 8: _cookie,
+         9: _cheese, 10: _watermelon, 11: _broccoli, 12: _ham}
 
 
 def food_fragment(i):
@@ -150,27 +221,40 @@ def food_fragment(i):
 def food(i):
     fw, fh = FOOD_BOX
     frag = FOODS[i]()
-    if i >= 10:
-        return 162, fh, f'<g transform="scale(1.25 1)">{frag}</g>'
+    if i in WIDE_FOODS:
+        return round(fw * WIDE_STRETCH), fh, f'<g transform="scale({WIDE_STRETCH} 1)">{frag}</g>'
     return fw, fh, frag
 
 
 def panel_food(i):
     fw, fh = FOOD_BOX
     badge = circle(55, 55, 50, P.CREAM, 1.1) + f'<circle cx="55" cy="55" r="42" fill="none" stroke="{P.YELLOW}" stroke-width="6"/>'
-    body = badge + fit(FOODS[i](), fw, fh, 14, 16, 82, 78)
-    if i >= 10:
+    body = badge + fit(FOODS[i](), fw, fh, 14, 18, 82, 74)
+    if i in WIDE_FOODS:
         return 150, 110, f'<g transform="scale({150 / 110:.4f} 1)">{body}</g>'
     return 110, 110, body
 
 
+# ---------------------------------------------------------------- bites
+
 def bite(kind):
-    w = h = 90
-    if kind == 1:
-        pts = [(45, 45, 30), (22, 30, 14), (45, 16, 14), (68, 28, 14), (74, 52, 14), (58, 72, 14), (32, 72, 14), (16, 52, 14)]
-    else:
-        pts = [(45, 45, 30), (20, 42, 15), (36, 18, 14), (60, 18, 14), (72, 40, 15), (64, 68, 14), (38, 72, 14)]
-    return w, h, "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#ffffff"/>' for x, y, r in pts)
+    """A bite: a round hole with the scalloped edge teeth leave, opaque where it erases.
+
+    Shown at half size, so one bite takes a mouthful about 50 units across; the two shapes differ in
+    tilt and in the number of teeth."""
+    w = h = 112
+    cx, cy = 56, 56
+    teeth, r, rot = (8, 38, 0.0) if kind == 1 else (10, 40, 0.35)
+    pts = []
+    for k in range(teeth * 12):
+        a = rot + 2 * math.pi * k / (teeth * 12)
+        # each tooth leaves a round scallop: the edge bulges between the tooth points
+        bump = abs(math.sin(a * teeth / 2))
+        rr = r + 10 * bump ** 0.5
+        # a mouth is wider than it is tall
+        pts.append((cx + rr * math.cos(a) * 1.06, cy + rr * math.sin(a) * 0.94))
+    d = "M" + " L".join(f"{x:.1f} {y:.1f}" for x, y in pts) + " Z"
+    return w, h, f'<path d="{d}" fill="#ffffff"/>'
 
 
 def brush():
