@@ -187,6 +187,6 @@ def wardrobe_button(d):
     if d == 2:
         return _badge(140, 84, wear.belt(1))
     if d == 3:
-        fw, fh, body = wear.hat(1)
+        fw, fh, body = wear.hat(1, bh=130, by=88)
         return _badge(100, 92, (fw, 112, body))
     return _badge(140, 84, wear.shoes(1))
