@@ -192,24 +192,41 @@ public:
 
     // Each phase's touch steps are virtual: the router's seam, which tests can watch.
 
-    // === phase 1: dress-up (PlayAreaDressUp.cpp) ==============================================
+    // === phase 1: dress-up (PlayAreaDressUp*.cpp) ============================================
     DressUpState dress;
+    // The view: backdrop, puppy, wardrobe, worn clothes, then the panels (PlayAreaDressUp.cpp).
     void createDressupView();
+    // Builds the puppy of characterSelected from its parts and starts their motions.
+    void P1_setCharacter();
+    // Items, menus and the five panels (PlayAreaDressUpWardrobe.cpp).
+    void P1_CreateAllScrollViews();
+    // Shows the panel of dress.wardrobeCategory and slides its items in.
+    void P1_CallScrollViews();
+    // Puts the tapped item on, or takes it off when it was the one put on last.
+    void P1_ScrollAction(ww::MenuItem* item);
+    void P1_setScrollViewTouchON();
+    void P1_setScrollViewTouchOFF();
+    void P1_setScrollTouchON();
+    void P1_setScrollTouchOFF();
     void P1_enterPhase();
     void P1_leavePhase();
     void P1_revealPhase();
     void P1_curtainClosed();
-    void P1_setScrollViewTouchOFF();
-    void P1_CallScrollViews();
-    // True when the hat or glasses took the touch, which ends its handling.
+    // Touch steps (PlayAreaDressUpGestures.cpp). True when the hat or glasses took the touch,
+    // which ends its handling.
     virtual bool P1_touchesBegan(const Touches& ts);
     virtual void P1_touchesMoved(const Touches& ts);
     virtual void P1_touchesEnded(const Touches& ts);
     virtual void P1_touchesCancelled(const Touches& ts);
+    // One finger's step (dx, dy) applied to the hat or glasses at `at`, held at the box around
+    // the puppy's head (play area units); the hat and the glasses are held differently.
+    static ww::Vec2 P1_dragInBox(ww::Vec2 at, ww::Vec2 step, int gestureTarget);
     ww::Node* P1_wishButton(int wish);
     void P1_stopItemActions();
     void P1_wishTapped(int wish);
     bool P1_wishTaken(int wish);
+    // The worn sprite of a category (DressUpState::Category), null for none.
+    ww::Sprite* P1_wornSprite(int category) const;
     // === end of phase 1 =======================================================================
 
     // === phase 2: bath (PlayAreaBath.cpp) =====================================================

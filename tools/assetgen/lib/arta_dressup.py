@@ -1,94 +1,105 @@
-"""The dress-up puppy: one drawing of each puppy cut into the sprite parts the dress-up view stacks.
+"""The dress-up puppy: the skeleton puppy's own head, face and ears on an upright body, cut into the
+sprite parts the dress-up view stacks.
 
-The view places every part by its parent, position and anchor (the tables below); each picture is a
-window onto one drawing in the body's space, so the parts line up wherever the tree puts them.
-Body-space x is later squeezed to 0.8 by the view, so the drawing is made in screen units (s = 0.8 u)
-and the windows are stretched back.
+The view places every part by its parent, position and anchor (TREE); each picture is a window onto
+one drawing of the whole puppy in the play area's coordinates (y up), sized so that its drawing lies
+inside it wherever the tree puts its pivot. The head and face are the skeleton's drawings (arta_puppy)
+at SCALE, eyes centred under the glasses; the body is upright so the dress, belt and shoes, whose
+places the view fixes, sit on chest, neck and paws. Everything below the body is squeezed to 0.8 in
+width by the view, so the windows are widened to match.
 """
+import math
+
 from lib import palette as pal
 from lib import arta_puppy as P
-from lib.arta_svg import doc, render, SW
+from lib.arta_svg import render, SW
 
 O = pal.OUTLINE
 SQ = 0.8
+SCALE = 1.2
+# Pictures keep this much room round their drawing for the outline; none is larger than CAP pixels.
+MARGIN = 6
+CAP = 512
+# The eye whites carry the ears (see drawings) and must hold them whole.
+CAP_FOR = {"eye_back_L": 900, "eye_back_R": 900}
 
-# part: (parent, position in the parent's picture, anchor, picture size, rotation, scale)
+# Fixed by the view: the body's place and the worn glasses' place (the eyes), in layer units.
+BODY_AT = {1: (645.76, 292.07), 2: (639.76, 294.1)}
+EYES_AT = {1: (649.81, 605.55), 2: (557.88, 597.52)}
+# Body picture size (body units); with the view's positions of the worn clothes this sets where the
+# dress, belt and shoes land: puppy 1 shoes x 614, belt 630, dress 644; puppy 2 595, 608, 628.
+BODY_SIZE = {1: (250, 284), 2: (300, 297)}
+# The middle of the skeleton's two eyes, in its model space.
+EYES_MODEL = (-74, -329)
+
+# part: (parent, position in the parent's picture, anchor, rotation, scale), as the view places them
 TREE = {
     1: {
-        "body": (None, None, (0.5, 0.3), (250, 340), 0, 1),
-        "tail": ("body", (211, 72), (0.1, 0.15), (110, 150), 0, 1),
-        "neck": ("body", (82, 274), (0.5, 0.8), (100, 70), 0, 1),
-        "face": ("body", (111, 302), (0.3, 0.2), (200, 190), 0, 1),
-        "hair": ("face", (75, 140), (0.5, 0.1), (70, 60), 0, 1),
-        "eye_back_L": ("face", (73, 111), (0.5, 0.5), (40, 40), 0, 1),
-        "eye_brow_L": ("face", (92, 144), (0.5, 0.5), (40, 24), 0, 1),
-        "eye_ball_L": ("face", (68, 110), (0.5, 0.5), (40, 40), 0, 1),
-        "eye_back_R": ("face", (46, 118), (0.5, 0.5), (40, 40), 0, 1),
-        "eye_brow_R": ("face", (58, 154), (0.5, 0.5), (40, 24), 0, 1),
-        "eye_ball_R": ("face", (33, 117), (0.5, 0.5), (44, 40), 0, 1),
-        "eye_less": ("face", (68, 130), (0.5, 0.5), (120, 50), 0, 1),
-        "eye_ani_L": ("face", (57, 111), (0.5, 0.5), (120, 50), 0, 1),
-        "ear_L": ("face", (118, 77), (0.1, 0.9), (90, 150), 0, 1),
-        "ear_R": ("face", (37, 145), (0.9, 0.1), (110, 110), 0, 1),
-        "mouth_up": ("face", (79, 36), (0.9, 0.2), (120, 80), -12, 1),
-        "mouth": ("face", (60, 25), (0.9, 0.9), (70, 50), 5, 1),
-        "mouthTeeth": ("face", (60, 25), (0.9, 0.9), (70, 50), 5, 1),
-        "lips": ("mouth", (55, 37), (0.9, 0.6), (60, 40), 0, 1),
+        "body": (None, None, (0.5, 0.3), 0, 1),
+        "tail": ("body", (211, 72), (0.1, 0.15), 0, 1),
+        "neck": ("body", (82, 274), (0.5, 0.8), 0, 1),
+        "face": ("body", (111, 302), (0.3, 0.2), 0, 1),
+        "hair": ("face", (75, 140), (0.5, 0.1), 0, 1),
+        "eye_back_L": ("face", (73, 111), (0.5, 0.5), 0, 1),
+        "eye_brow_L": ("face", (92, 144), (0.5, 0.5), 0, 1),
+        "eye_ball_L": ("face", (68, 110), (0.5, 0.5), 0, 1),
+        "eye_back_R": ("face", (46, 118), (0.5, 0.5), 0, 1),
+        "eye_brow_R": ("face", (58, 154), (0.5, 0.5), 0, 1),
+        "eye_ball_R": ("face", (33, 117), (0.5, 0.5), 0, 1),
+        "eye_less": ("face", (68, 130), (0.5, 0.5), 0, 1),
+        "eye_ani_L": ("face", (57, 111), (0.5, 0.5), 0, 1),
+        "ear_L": ("face", (118, 77), (0.1, 0.9), 0, 1),
+        "ear_R": ("face", (37, 145), (0.9, 0.1), 0, 1),
+        "mouth_up": ("face", (79, 36), (0.9, 0.2), -12, 1),
+        "mouth": ("face", (60, 25), (0.9, 0.9), 5, 1),
+        "mouthTeeth": ("face", (60, 25), (0.9, 0.9), 5, 1),
+        "lips": ("mouth", (55, 37), (0.9, 0.6), 0, 1),
     },
     2: {
-        "body": (None, None, (0.5, 0.3), (280, 340), 0, 1),
-        "tail": ("body", (242, 78), (0.1, 0.15), (110, 150), 0, 1),
-        "face": ("body", (102, 269), (0.7, 0.2), (200, 230), 0, 1),
-        "eye_back_L": ("face", (58, 160), (0.5, 0.5), (40, 40), 0, 1),
-        "eye_brow_L": ("face", (62, 179), (0.5, 0.5), (40, 24), 0, 1),
-        "eye_ball_L": ("face", (56, 158), (0.5, 0.5), (36, 36), 0, 1.2),
-        "eye_back_R": ("face", (82, 149), (0.5, 0.5), (40, 40), 0, 1),
-        "eye_brow_R": ("face", (92, 171), (0.5, 0.5), (40, 24), 0, 1),
-        "eye_ball_R": ("face", (82, 147), (0.5, 0.5), (36, 36), 0, 1.2),
-        "eye_less_L": ("face", (61, 170), (0.5, 0.5), (44, 30), 0, 1),
-        "eye_less_R": ("face", (88, 159), (0.5, 0.5), (44, 30), 0, 1),
-        "eye_ani_L": ("face", (56, 160), (0.5, 0.5), (44, 44), 0, 1),
-        "eye_ani_R": ("face", (82, 148), (0.5, 0.5), (44, 44), 0, 1),
-        "ear_L": ("face", (121, 152), (0.1, 0.4), (110, 140), 0, 1),
-        "ear_R": ("face", (75, 165), (0.9, 0.1), (110, 120), 0, 1),
-        "mouth_up": ("face", (91, 80), (1, 0.35), (150, 90), 0, 1),
-        "lips": ("mouth_up", (137, 40), (0.7, 0.9), (60, 40), 0, 1),
+        "body": (None, None, (0.5, 0.3), 0, 1),
+        "tail": ("body", (242, 78), (0.1, 0.15), 0, 1),
+        "face": ("body", (102, 269), (0.7, 0.2), 0, 1),
+        "eye_back_L": ("face", (58, 160), (0.5, 0.5), 0, 1),
+        "eye_brow_L": ("face", (62, 179), (0.5, 0.5), 0, 1),
+        "eye_ball_L": ("face", (56, 158), (0.5, 0.5), 0, 1.2),
+        "eye_back_R": ("face", (82, 149), (0.5, 0.5), 0, 1),
+        "eye_brow_R": ("face", (92, 171), (0.5, 0.5), 0, 1),
+        "eye_ball_R": ("face", (82, 147), (0.5, 0.5), 0, 1.2),
+        "eye_less_L": ("face", (61, 170), (0.5, 0.5), 0, 1),
+        "eye_less_R": ("face", (88, 159), (0.5, 0.5), 0, 1),
+        "eye_ani_L": ("face", (56, 160), (0.5, 0.5), 0, 1),
+        "eye_ani_R": ("face", (82, 148), (0.5, 0.5), 0, 1),
+        "ear_L": ("face", (121, 152), (0.1, 0.4), 0, 1),
+        "ear_R": ("face", (75, 165), (0.9, 0.1), 0, 1),
+        "mouth_up": ("face", (91, 80), (1, 0.35), 0, 1),
+        "lips": ("mouth_up", (137, 40), (0.7, 0.9), 0, 1),
     },
 }
 
+# Picture sizes larger than their drawing needs: a parent's size places its children's pivots.
+SIZE_OVERRIDE = {}
 
-def windows(n):
-    """Body-space picture rectangle (x0, y0 bottom, w, h) and the chain of (pivot, rotation, scale)."""
-    tree = TREE[n]
-    out = {}
-
-    def solve(name):
-        if name in out:
-            return out[name]
-        parent, pos, (ax, ay), (w, h), rot, sc = tree[name]
-        if parent is None:
-            x0, y0, chain = 0.0, 0.0, []
-            pivot = (ax * w, ay * h)
-        else:
-            px0, py0, _, _, pchain = solve(parent)
-            pivot = (px0 + pos[0], py0 + pos[1])
-            x0, y0 = pivot[0] - ax * w, pivot[1] - ay * h
-            chain = list(pchain)
-        chain = chain + [(pivot, rot, sc)]
-        out[name] = (x0, y0, w, h, chain)
-        return out[name]
-
-    for name in tree:
-        solve(name)
-    return out
+# Which of the skeleton's eyes each side's sprites show: puppy 1 names the nearer (right) eye L,
+# puppy 2 the further (left) one.
+NEAR_SIDE = {1: "L", 2: "R"}
 
 
-# ---------------------------------------------------------------- the drawings (screen units, y up)
+# ---------------------------------------------------------------- drawing helpers (layer units, y up)
 
-def _place(svg, s, v, k=1.0, flip=False):
-    """Puts a y-down part drawing at (s, v) in the y-up drawing space."""
-    fx = -k if flip else k
-    return f'<g transform="translate({s} {v}) scale({fx} {-k})">{svg}</g>'
+def _model(n, svg, bone):
+    """A skeleton part drawing (y down, joint at the origin) at its bone, in layer units."""
+    gx, gy = EYES_AT[n]
+    tx, ty = gx - SCALE * EYES_MODEL[0], gy + SCALE * EYES_MODEL[1]
+    return (f'<g transform="matrix({SCALE} 0 0 {-SCALE} {tx:.2f} {ty:.2f})">'
+            f'<g transform="translate({bone[0]} {bone[1]})">{svg}</g></g>')
+
+
+def _model_box(n, box, bone):
+    gx, gy = EYES_AT[n]
+    x0, y0, x1, y1 = box
+    xs = [gx + SCALE * (bone[0] + x - EYES_MODEL[0]) for x in (x0, x1)]
+    ys = [gy - SCALE * (bone[1] + y - EYES_MODEL[1]) for y in (y0, y1)]
+    return (min(xs), min(ys), max(xs), max(ys))
 
 
 def _path(d, fill, stroke=O, sw=SW, extra=""):
@@ -105,136 +116,227 @@ def _line(d, sw=SW):
     return f'<path d="{d}" fill="none" stroke="{O}" stroke-width="{sw}" stroke-linecap="round"/>'
 
 
-def pivots(n):
-    return {k: (w[4][-1][0][0] * SQ, w[4][-1][0][1]) for k, w in windows(n).items()}
+def _leg(x, fill):
+    """A front leg standing on the floor at y 208, centred at x, with its paw."""
+    s = f'<rect x="{x - 27}" y="218" width="54" height="172" rx="27" fill="{fill}" stroke="{O}" stroke-width="{SW}"/>'
+    s += _ell(x - 10, 229, 36, 19, fill)
+    s += _line(f"M {x - 34} 219 L {x - 34} 237 M {x - 18} 216 L {x - 18} 239", 3)
+    return s
+
+
+# ---------------------------------------------------------------- the body (upright, layer units)
+
+def _body(n):
+    c = P.colours(n)
+    if n == 1:
+        torso = ("M 598 484 C 566 440 556 330 568 240 C 572 214 592 208 622 208 L 696 208 "
+                 "C 730 212 738 262 734 322 C 730 392 712 446 700 486 Z")
+        chest = (606, 350)
+        legs = (584, 644)
+        haunch = (694, 268)
+        box = (548, 207, 744, 490)
+    else:
+        torso = ("M 556 478 C 528 432 522 320 536 240 C 542 212 562 206 592 206 L 690 206 "
+                 "C 734 210 752 268 746 330 C 740 400 704 450 664 482 Z")
+        chest = (572, 345)
+        legs = (565, 625)
+        haunch = (700, 268)
+        box = (524, 206, 758, 500)
+    s = _path(torso, c["fur"])
+    s += _ell(chest[0], chest[1], 32, 74, c["muzzle"], None, extra='opacity="0.9"')
+    if n == 2:
+        s += _ell(700, 384, 34, 26, c["spot"], None, extra='transform="rotate(20 700 384)"')
+        s += _ell(650, 290, 18, 13, c["spot"], None)
+    s += _leg(legs[1], c["fur_shade"])
+    hx, hy = haunch
+    s += _ell(hx, hy, 52, 58, c["fur"])
+    s += _ell(hx + 12, hy - 14, 32, 30, c["fur_shade"], None, extra='opacity="0.35"')
+    if n == 2:
+        s += _ell(hx + 14, hy + 22, 24, 18, c["spot"], None)
+    s += _ell(hx - 26, 222, 38, 16, c["fur"])
+    s += _line(f"M {hx - 50} 214 L {hx - 50} 230 M {hx - 34} 210 L {hx - 34} 232", 3)
+    s += _leg(legs[0], c["fur"])
+    if n == 2:
+        # puppy 2 has no neck of its own: it is part of the body
+        s += _path("M 560 436 L 566 496 L 640 496 L 650 436 Z", c["fur"], None)
+        s += _line("M 560 436 L 566 496 M 650 436 L 640 496")
+    return s, box
 
 
 def drawings(n):
-    """{part: svg in screen units, y up, body space}."""
+    """{part: (svg in layer units, y up; its box (x0, y0, x1, y1))}."""
     c = P.colours(n)
-    pv = pivots(n)
     d = {}
-    eyes = {k: pv[f"eye_back_{k}"] for k in "LR"}
-    pupils = {k: (pv[f"eye_ball_{k}"][0] + 1, pv[f"eye_ball_{k}"][1]) for k in "LR"}
-    brows = {k: pv[f"eye_brow_{k}"] for k in "LR"}
+    d["body"] = _body(n)
+    # the tail comes out from behind the haunch
+    tail_at = (726, 292) if n == 1 else (742, 300)
+    tk = 1.08
+    d["tail"] = (f'<g transform="translate({tail_at[0]} {tail_at[1]}) scale({tk} {-tk})">{P.tail(n)}</g>',
+                 (tail_at[0] - 14 * tk, tail_at[1] - 40 * tk, tail_at[0] + 98 * tk, tail_at[1] + 106 * tk))
     if n == 1:
-        face_c, face_r = (110, 348), (64, 62)
-        muz = (72, 318, 38, 24)
-        eye_r = (10, 13)
+        d["neck"] = (_path("M 612 430 L 622 512 L 702 512 L 712 430 Z", c["fur"], None)
+                     + _line("M 612 430 L 622 512 M 712 430 L 702 512"), (606, 426, 718, 516))
+
+    head = P.BONE_POS["head"]
+    mu = P.BONE_POS["mouth_up"]
+    el, er = P.BONE_POS["ear_L"], P.BONE_POS["ear_R"]
+    parts = P.part_table(n)
+    ear_near = (_model(n, P.ear_near(n), el), _model_box(n, parts["ear_near"][1], el))
+    ear_far = (_model(n, P.ear_far(n), er), _model_box(n, parts["ear_far"][1], er))
+    muzzle = P.muzzle(n)
+    if n == 2:
+        muzzle += P.mouth(n, "smile")
+    if n == 1:
+        # the open mouth, with its tongue, hangs under the muzzle, which covers its top
+        mouth = (_path("M -106 30 Q -84 92 -60 30 Q -84 42 -106 30 Z", "#a8434f")
+                 + _path("M -96 52 Q -84 78 -70 52 Q -84 44 -96 52 Z", c["tongue"], None))
+        teeth = _path("M -100 34 L -96 44 L -92 35 Z M -76 35 L -72 44 L -68 34 Z", pal.WHITE, O, 2)
     else:
-        face_c, face_r = (48, 338), (68, 72)
-        muz = (-6, 312, 46, 26)
-        eye_r = (9, 12)
-    nose = (muz[0] - muz[2] + 8, muz[1] + 8)
-    tailp = pv["tail"]
-    # body: an upright sitting puppy, chest on the left
-    body = _path("M 46 262 C 16 230 6 120 20 20 L 168 12 C 196 40 190 120 150 200 C 130 240 96 270 46 262 Z",
-                 c["fur"])
-    body += _ell(58, 140, 28, 70, c["muzzle"], None, extra='opacity="0.9"')
-    if n == 2:
-        body += _ell(150, 150, 26, 34, c["spot"], None)
-        body += _ell(110, 60, 16, 12, c["spot"], None)
-    body += _ell(140, 70, 46, 56, c["fur"])
-    body += _ell(150, 60, 30, 30, c["fur_shade"], None, extra='opacity="0.35"')
-    if n == 2:
-        body += _ell(146, 96, 18, 14, c["spot"], None)
-    body += _ell(126, 18, 28, 12, c["fur"])
-    for lx, fill in ((88, c["fur_shade"]), (52, c["fur"])):
-        body += f'<rect x="{lx - 17}" y="22" width="34" height="170" rx="17" fill="{fill}" stroke="{O}" stroke-width="{SW}"/>'
-        body += _ell(lx - 4, 20, 24, 12, fill)
-        body += _line(f"M {lx - 14} 14 L {lx - 14} 24 M {lx - 4} 12 L {lx - 4} 24", 3)
-    if n == 2:
-        body = f'<g transform="translate(6 0) scale(1.04 1.08)">{body}</g>'
-    d["body"] = body
-    d["tail"] = _place(P.tail(n), tailp[0] + 2, tailp[1] + 4, 0.8)
+        mouth, teeth = _path("M -94 26 Q -84 70 -72 26 Z", c["tongue"], O, 3), ""
+    # The view's pivots for the ears, the muzzle and the mouth lie far from where these are drawn, so
+    # their own pictures (which rock, or hang from those pivots) keep only what fits round them.
+    # Pictures that never move carry all of them as well: the face the mouth and muzzle, the
+    # nearer eye's white the ears, the far one masked where the head is in front of it.
+    d["face"] = (_model(n, P.head(n, tuft=False), head) + _model(n, mouth + teeth + muzzle, mu),
+                 _merge(("", _model_box(n, (-94, -170, 94, 0), head)), ("", _model_box(n, (-110, -34, 16, 70), mu)))[1])
+    cx, cy = head[0], head[1] - 85
+    behind_head = (f'<clipPath id="behind-head"><path clip-rule="evenodd" d="M -2000 -2000 H 2000 V 2000 H -2000 Z '
+                   f'M {cx - 88} {cy} A 88 78 0 1 0 {cx + 88} {cy} A 88 78 0 1 0 {cx - 88} {cy} Z"/></clipPath>')
+    far_ear_masked = (_model(n, f'<defs>{behind_head}</defs><g clip-path="url(#behind-head)">'
+                                f'<g transform="translate({er[0]} {er[1]})">{P.ear_far(n)}</g></g>', (0, 0)),
+                      ear_far[1])
     if n == 1:
-        d["neck"] = (_path("M 36 222 L 42 296 L 96 296 L 100 222 Z", c["fur"], None)
-                     + _line("M 36 222 L 42 296 M 100 222 L 96 296"))
-    # the face: head round, muzzle separate
-    fx, fy = face_c
-    rx, ry = face_r
-    face = _ell(fx, fy, rx, ry, c["fur"])
-    face += _ell(fx + 18, fy - 20, rx * 0.55, ry * 0.5, c["fur_shade"], None, extra='opacity="0.35"')
-    if n == 2:
-        ex, ey = eyes["L"]
-        face += _path(f"M {ex - 14} {ey + 22} C {ex + 10} {ey + 30} {ex + 22} {ey + 8} {ex + 16} {ey - 10} "
-                      f"C {ex + 6} {ey - 24} {ex - 18} {ey - 20} {ex - 20} {ey - 2} C {ex - 22} {ey + 10} {ex - 20} {ey + 18} {ex - 14} {ey + 22} Z",
-                      c["spot"], None)
-        face += _ell(fx + 34, fy + 44, 14, 10, c["spot"], None)
-    face += _ell(fx + rx * 0.55, fy - ry * 0.45, 13, 8, pal.PINK, None, extra='opacity="0.55"')
-    d["face"] = face
+        d["hair"] = (_model(n, _path(P.TUFT, c["fur"]), head), _model_box(n, (-24, -196, 36, -154), head))
+
+    near = NEAR_SIDE[n]
+    far = "R" if near == "L" else "L"
+    for side, bone, k, brow in ((near, "eye_L", 1.0, "brow_L"), (far, "eye_R", 0.88, "brow_R")):
+        at = P.BONE_POS[bone]
+        box = (-16 * k - 4, -20 * k - 4, 16 * k + 4, 20 * k + 4)
+        d[f"eye_back_{side}"] = (_model(n, _ell(0, 0, 15 * k, 19 * k, pal.WHITE, O, 3), at), _model_box(n, box, at))
+        pupil = (_ell(-4 * k, 2 * k, 11 * k, 14 * k, c["eye"], None) + _ell(-8 * k, -4 * k, 4.5 * k, 4.5 * k, pal.WHITE, None)
+                 + _ell(-1 * k, 7 * k, 2 * k, 2 * k, pal.WHITE, None))
+        d[f"eye_ball_{side}"] = (_model(n, pupil, at), _model_box(n, (-16 * k, -13 * k, 8 * k, 17 * k), at))
+        bat = P.BONE_POS[brow]
+        d[f"eye_brow_{side}"] = (_model(n, P.brow(n), bat), _model_box(n, (-16, -8, 16, 7), bat))
+        # open: two lashes at the outer corner; closed: the lid shut over the eye
+        lashes = _line(f"M {9 * k} {-16 * k} L {14 * k} {-24 * k} M {14 * k} {-10 * k} L {21 * k} {-16 * k}", 3)
+        lid = c["spot"] if (n == 2 and side == near) else c["fur"]
+        shut = (_ell(0, 0, 15 * k + 3, 19 * k + 3, lid, None)
+                + _line(f"M {-15 * k} 2 Q 0 {12 * k} {15 * k} 2", 4))
+        d[f"_lashes_{side}"] = (_model(n, lashes, at), _model_box(n, (6 * k, -27 * k, 24 * k, -7 * k), at))
+        d[f"_shut_{side}"] = (_model(n, shut, at), _model_box(n, box, at))
     if n == 1:
-        hx, hy = pv["hair"]
-        d["hair"] = _path(f"M {hx - 16} {hy + 4} C {hx - 14} {hy + 34} {hx + 4} {hy + 32} {hx} {hy + 16} "
-                          f"C {hx + 12} {hy + 36} {hx + 30} {hy + 26} {hx + 16} {hy + 4} Z", c["fur"])
-    mx, my, mrx, mry = muz
-    muzzle = _ell(mx, my, mrx, mry, c["muzzle"])
-    muzzle += _ell(nose[0], nose[1], 13, 9, c["nose"], None)
-    muzzle += _ell(nose[0] - 4, nose[1] + 3, 4, 2.5, pal.WHITE, None, extra='opacity="0.8"')
-    muzzle += _line(f"M {nose[0]} {nose[1] - 8} L {nose[0]} {nose[1] - 16} "
-                    f"M {nose[0] - 12} {nose[1] - 14} Q {nose[0] - 6} {nose[1] - 22} {nose[0]} {nose[1] - 16} "
-                    f"Q {nose[0] + 6} {nose[1] - 22} {nose[0] + 12} {nose[1] - 14}", 3)
-    d["mouth_up"] = muzzle
-    tongue = _path(f"M {nose[0] - 8} {my - mry + 6} Q {nose[0]} {my - mry - 22} {nose[0] + 10} {my - mry + 6} Z",
-                   c["tongue"], O, 3)
-    d["lips"] = tongue
-    if n == 1:
-        d["mouth"] = _path(f"M {nose[0] - 12} {my - 14} Q {nose[0] + 2} {my - 38} {nose[0] + 18} {my - 14} Z", "#a8434f")
-        d["mouthTeeth"] = _path(f"M {nose[0] - 6} {my - 16} L {nose[0] - 2} {my - 22} L {nose[0] + 2} {my - 16} Z",
-                                pal.WHITE, O, 2)
-        d["lips"] = _path(f"M {nose[0] - 4} {my - 26} Q {nose[0] + 4} {my - 44} {nose[0] + 12} {my - 24} Z",
-                          c["tongue"], O, 3)
-    for side in ("L", "R"):
-        ex, ey = eyes[side]
-        d[f"eye_back_{side}"] = _ell(ex, ey, eye_r[0], eye_r[1], pal.WHITE, O, 3)
-        px, py = pupils[side]
-        k = 0.8 if n == 2 else 1.0
-        pupil = _ell(px, py, 7 * k, 9.5 * k, c["eye"], None) + _ell(px - 2.5 * k, py + 3.5 * k, 3 * k, 3 * k, pal.WHITE, None)
-        d[f"eye_ball_{side}"] = pupil
-        bx, by = brows[side]
-        d[f"eye_brow_{side}"] = _line(f"M {bx - 10} {by - 2} Q {bx} {by + 5} {bx + 10} {by - 2}", 4)
-    lids = ""
-    closed = ""
-    for side in ("L", "R"):
-        ex, ey = eyes[side]
-        rx, ry = eye_r
-        lid = _line(f"M {ex - rx} {ey + 4} Q {ex} {ey + ry + 5} {ex + rx} {ey + 4}", 3)
-        lash = _line(f"M {ex + rx - 2} {ey + ry - 3} L {ex + rx + 3} {ey + ry + 2}", 3)
-        shut = (_ell(ex, ey, rx + 2.5, ry + 2.5, c["spot"] if (n == 2 and side == "L") else c["fur"], None)
-                + _line(f"M {ex - rx} {ey} Q {ex} {ey - 8} {ex + rx} {ey}", 4))
-        if n == 1:
-            lids += lid + lash
-            closed += shut
-        else:
-            d[f"eye_less_{side}"] = lid + lash
-            d[f"eye_ani_{side}"] = shut
-    if n == 1:
-        d["eye_less"] = lids
-        d["eye_ani_L"] = closed
-    # ears
-    el, er = pv["ear_L"], pv["ear_R"]
-    if n == 1:
-        d["ear_L"] = _place(P.ear_near(1), el[0] + 14, el[1] + 8, 0.85)
-        d["ear_R"] = _place(P.ear_far(1), er[0] - 12, er[1] - 2, 0.8)
+        d["eye_less"] = _merge(d.pop("_lashes_L"), d.pop("_lashes_R"))
+        d["eye_ani_L"] = _merge(d.pop("_shut_L"), d.pop("_shut_R"))
     else:
-        d["ear_L"] = _place(P.ear_near(2), el[0] + 8, el[1] - 6, 0.85)
-        d["ear_R"] = _place(P.ear_far(2), er[0] - 2, er[1] - 8, 0.85)
+        for side in "LR":
+            d[f"eye_less_{side}"] = d.pop(f"_lashes_{side}")
+            d[f"eye_ani_{side}"] = d.pop(f"_shut_{side}")
+
+    d["ear_L"] = ear_near
+    d["ear_R"] = ear_far
+    d[f"eye_back_{near}"] = _merge(ear_near, d[f"eye_back_{near}"])
+    d[f"eye_back_{far}"] = _merge(far_ear_masked, d[f"eye_back_{far}"])
+    d["mouth_up"] = (_model(n, muzzle, mu), _model_box(n, (-100, -34, 16, 42), mu))
+    if n == 1:
+        d["mouth"] = (_model(n, mouth, mu), _model_box(n, (-110, 26, -56, 70), mu))
+        d["mouthTeeth"] = (_model(n, teeth, mu), _model_box(n, (-104, 30, -64, 48), mu))
+        d["lips"] = ("", None)
+    else:
+        d["lips"] = (_model(n, mouth, mu), _model_box(n, (-98, 20, -68, 64), mu))
     return d
 
 
-def part_svg(n, part):
-    x0, y0, w, h, chain = windows(n)[part]
-    inner = drawings(n)[part]
-    # undo the node rotations and scales so the drawing lands where it was drawn
-    tf = []
-    for (px, py), rot, sc in reversed(chain):
-        sx, sy = px * SQ, py
-        if sc != 1:
-            tf.append(f"translate({sx} {sy}) scale({1 / sc}) translate({-sx} {-sy})")
+def _merge(a, b):
+    (sa, ba), (sb, bb) = a, b
+    return sa + sb, (min(ba[0], bb[0]), min(ba[1], bb[1]), max(ba[2], bb[2]), max(ba[3], bb[3]))
+
+
+# ---------------------------------------------------------------- the windows
+
+def _rotate(p, about, deg):
+    """Turns a point (y up) by `deg` clockwise about `about`, as the view turns a node."""
+    a = math.radians(-deg)
+    x, y = p[0] - about[0], p[1] - about[1]
+    return (about[0] + x * math.cos(a) - y * math.sin(a), about[1] + x * math.sin(a) + y * math.cos(a))
+
+
+def _undo(p, chain):
+    """Where a point of the drawing must be in a part's picture, so its ancestors' turns bring it
+    back (the chain runs from the body to the part). Scales need nothing: the window's units carry
+    them."""
+    for pivot, rot, _ in chain:
         if rot:
-            tf.append(f"rotate({rot} {sx} {sy})")
+            p = _rotate(p, pivot, -rot)
+    return p
+
+
+def windows(n):
+    """{part: (x0, y0 in layer units, w, h in picture pixels, (sx, sy) layer units a pixel, chain)}."""
+    tree = TREE[n]
+    draw = drawings(n)
+    out = {}
+
+    def solve(name):
+        if name in out:
+            return out[name]
+        parent, pos, (ax, ay), rot, sc = tree[name]
+        if parent is None:
+            w, h = BODY_SIZE[n]
+            unit = (SQ, 1.0)
+            pivot = BODY_AT[n]
+            chain = []
+            bx0, by0, bx1, by1 = draw[name][1]
+            wx0, wy0 = pivot[0] - ax * w * SQ, pivot[1] - ay * h
+            if bx0 < wx0 or by0 < wy0 or bx1 > wx0 + w * SQ or by1 > wy0 + h:
+                raise ValueError(f"puppy {n}: the body passes its picture")
+        else:
+            px0, py0, _, _, punit, pchain = solve(parent)
+            pivot = (px0 + pos[0] * punit[0], py0 + pos[1] * punit[1])
+            unit = (punit[0] * sc, punit[1] * sc)
+            chain = list(pchain)
+        chain = chain + [(pivot, rot, sc)]
+        if parent is not None and draw[name][1] is None:
+            w, h = 8, 8
+        elif parent is not None:
+            bx0, by0, bx1, by1 = draw[name][1]
+            corners = [_undo(q, chain) for q in ((bx0, by0), (bx1, by0), (bx0, by1), (bx1, by1))]
+            lo = (min(q[0] for q in corners) - MARGIN, min(q[1] for q in corners) - MARGIN)
+            hi = (max(q[0] for q in corners) + MARGIN, max(q[1] for q in corners) + MARGIN)
+            # room on each side of the pivot, in pixels, shared out as the anchor says
+            # Room on each side of the pivot, in pixels, shared out as the anchor says. A drawing
+            # that would need more than CAP pixels (or passes a pivot on the picture's edge) keeps
+            # only what fits; the part of it left out is hidden behind other parts or drawn in the
+            # parent's picture (DUPLICATED).
+            need = []
+            for i, a in enumerate((ax, ay)):
+                left = max(0.0, (pivot[i] - lo[i]) / unit[i])
+                right = max(0.0, (hi[i] - pivot[i]) / unit[i])
+                size = max(left / a if a > 0 else 0, right / (1 - a) if a < 1 else 0, 8)
+                need.append(min(CAP_FOR.get(name, CAP), math.ceil(size)))
+            w, h = need
+            if (n, name) in SIZE_OVERRIDE:
+                w, h = max(w, SIZE_OVERRIDE[(n, name)][0]), max(h, SIZE_OVERRIDE[(n, name)][1])
+        x0, y0 = pivot[0] - ax * w * unit[0], pivot[1] - ay * h * unit[1]
+        out[name] = (x0, y0, w, h, unit, chain)
+        return out[name]
+
+    for name in tree:
+        solve(name)
+    return out
+
+
+def part_svg(n, part):
+    x0, y0, w, h, unit, chain = windows(n)[part]
+    inner = drawings(n)[part][0]
+    tf = []
+    for (px, py), rot, _ in reversed(chain):
+        if rot:
+            tf.append(f"rotate({rot} {px} {py})")
     body = f'<g transform="{" ".join(tf)}">{inner}</g>'
-    vb = f"{x0 * SQ} {-(y0 + h)} {w * SQ} {h}"
+    lw, lh = w * unit[0], h * unit[1]
+    vb = f"{x0:.3f} {-(y0 + lh):.3f} {lw:.3f} {lh:.3f}"
     svg = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="{vb}" '
            f'preserveAspectRatio="none"><g transform="scale(1 -1)">{body}</g></svg>')
     return svg, w, h
@@ -243,8 +345,3 @@ def part_svg(n, part):
 def write_part(n, part, out):
     svg, w, h = part_svg(n, part)
     render(svg, out, w, h)
-
-
-def assembled(n):
-    """The assembled view as it will be on screen, for checking (y up, body pivot at the origin)."""
-    return drawings(n)

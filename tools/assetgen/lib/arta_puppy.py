@@ -18,13 +18,17 @@ def colours(n):
 
 # ---------------------------------------------------------------- part drawings (local frames)
 
-def head(n):
+# Puppy 1's tuft of hair on top of the head, in the head's frame.
+TUFT = "M -20 -160 C -14 -190 6 -186 0 -168 C 12 -192 32 -180 18 -158 Z"
+
+def head(n, tuft=True):
+    """`tuft` False leaves puppy 1's tuft of hair off, for pictures that draw it apart (TUFT)."""
     c = colours(n)
     s = ell(0, -85, 90, 80, c["fur"])
     s += ell(22, -60, 52, 40, c["fur_shade"], None, extra='opacity="0.35"')
-    if n == 1:
+    if n == 1 and tuft:
         # a tuft of hair on top
-        s += shape("M -20 -160 C -14 -190 6 -186 0 -168 C 12 -192 32 -180 18 -158 Z", c["fur"])
+        s += shape(TUFT, c["fur"])
     else:
         # grey-blue patch round the near eye and a spot on the crown
         s += shape("M -10 -140 C 25 -150 40 -112 28 -90 C 14 -70 -18 -78 -24 -100 C -30 -120 -26 -134 -10 -140 Z",

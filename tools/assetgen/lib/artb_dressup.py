@@ -43,53 +43,56 @@ def glasses(n):
 def _bunting(y0, w=1024):
     out = [f'<path d="M-10 {y0} Q{w / 2} {y0 + 50} {w + 10} {y0}" fill="none" {st(0.8)}/>']
     cols = [P.PINK, P.YELLOW, P.MINT, P.LILAC, P.ORANGE, P.BLUE]
-    for i in range(16):
-        u = (i + 0.5) / 16
+    k = round(16 * w / 1024)
+    for i in range(k):
+        u = (i + 0.5) / k
         x = -10 + u * (w + 20)
         y = y0 + 50 * 4 * u * (1 - u) * 0.5
         out.append(shape(f"M{x - 22:.1f} {y:.1f} L{x + 22:.1f} {y:.1f} L{x:.1f} {y + 38:.1f} Z", cols[i % 6], 0.7))
     return "".join(out)
 
 
-def room_backdrop():
-    """Scene in 1024 x 768 design units (SVG y down)."""
-    out = [rect(0, 0, 1024, 768, 0, WALL, 0)]
-    out.append(motif("vstripes", 0, 0, 1024, 540, "#ffd9c2", 64))
-    out.append(rect(0, 500, 1024, 40, 0, P.CREAM, 0))
-    out.append(line(0, 500, 1024, 500, 0.8))
-    out.append(line(0, 540, 1024, 540, 0.8))
+def room_backdrop(w=1024, ox=0):
+    """Scene in w x 768 design units (SVG y down); the furniture sits at ox + its tablet place."""
+    import math
+    out = [rect(0, 0, w, 768, 0, WALL, 0)]
+    out.append(motif("vstripes", 0, 0, w, 540, "#ffd9c2", 64))
+    out.append(rect(0, 500, w, 40, 0, P.CREAM, 0))
+    out.append(line(0, 500, w, 500, 0.8))
+    out.append(line(0, 540, w, 540, 0.8))
     # floor planks
-    out.append(rect(0, 540, 1024, 228, 0, FLOOR, 0))
+    out.append(rect(0, 540, w, 228, 0, FLOOR, 0))
     for y in (600, 670, 740):
-        out.append(line(0, y, 1024, y, 0.5, darken(FLOOR, 0.15)))
+        out.append(line(0, y, w, y, 0.5, darken(FLOOR, 0.15)))
     for i, y in enumerate((540, 600, 670)):
-        for x in range(60 + i * 90, 1024, 260):
+        for x in range(60 + i * 90 + ox % 260 - 260, w, 260):
             out.append(line(x, y, x, y + (60 if y < 670 else 70), 0.5, darken(FLOOR, 0.15)))
+    room = []
     # rug under the puppy
-    out.append(ellipse(650, 565, 230, 44, lighten(P.PINK, 0.35), 1))
-    out.append(ellipse(650, 565, 190, 32, "none", 0, f'stroke="{P.PINK}" stroke-width="6" stroke-dasharray="14 10"'))
+    room.append(ellipse(650, 565, 230, 44, lighten(P.PINK, 0.35), 1))
+    room.append(ellipse(650, 565, 190, 32, "none", 0, f'stroke="{P.PINK}" stroke-width="6" stroke-dasharray="14 10"'))
     # window between the wardrobe and the puppy
-    out.append(shape(rrect_d(386, 170, 150, 200, 70), P.WOOD))
-    out.append(clipped(rrect_d(398, 182, 126, 176, 60), P.SKY_BOTTOM,
-                       rect(398, 182, 126, 80, 0, P.SKY_TOP, 0) + circle(490, 222, 20, P.SUN, 0.6)
-                       + ellipse(430, 300, 40, 16, P.WHITE, 0) + ellipse(470, 330, 50, 18, P.GRASS, 0)))
-    out.append(line(461, 182, 461, 358, 0.9))
-    out.append(line(398, 270, 524, 270, 0.9))
-    out.append(shape(rrect_d(376, 362, 170, 18, 8), P.WOOD))
+    room.append(shape(rrect_d(386, 170, 150, 200, 70), P.WOOD))
+    room.append(clipped(rrect_d(398, 182, 126, 176, 60), P.SKY_BOTTOM,
+                        rect(398, 182, 126, 80, 0, P.SKY_TOP, 0) + circle(490, 222, 20, P.SUN, 0.6)
+                        + ellipse(430, 300, 40, 16, P.WHITE, 0) + ellipse(470, 330, 50, 18, P.GRASS, 0)))
+    room.append(line(461, 182, 461, 358, 0.9))
+    room.append(line(398, 270, 524, 270, 0.9))
+    room.append(shape(rrect_d(376, 362, 170, 18, 8), P.WOOD))
     # mirror with bulbs on the right
-    out.append(shape(rrect_d(790, 150, 150, 240, 70), P.YELLOW))
-    out.append(shape(rrect_d(804, 164, 122, 212, 58), "#e6f6ff"))
-    out.append(shine_ellipse(835, 230, 10, 40, 20))
+    room.append(shape(rrect_d(790, 150, 150, 240, 70), P.YELLOW))
+    room.append(shape(rrect_d(804, 164, 122, 212, 58), "#e6f6ff"))
+    room.append(shine_ellipse(835, 230, 10, 40, 20))
     for i in range(7):
-        import math
         a = math.radians(180 + i * 30)
-        out.append(circle(865 + 82 * math.cos(a), 270 + 126 * math.sin(a) * 0.95, 8, P.WHITE, 0.6))
+        room.append(circle(865 + 82 * math.cos(a), 270 + 126 * math.sin(a) * 0.95, 8, P.WHITE, 0.6))
     # potted plant
-    out.append(shape(f"M810 560 L900 560 L888 630 L822 630 Z", P.CORAL))
-    out.append(shade("M860 560 L900 560 L888 630 L862 630 Z"))
+    room.append(shape(f"M810 560 L900 560 L888 630 L822 630 Z", P.CORAL))
+    room.append(shade("M860 560 L900 560 L888 630 L862 630 Z"))
     for dx, h, rot in ((-24, 90, -20), (0, 120, 0), (24, 95, 20)):
-        out.append(f'<g transform="rotate({rot} 855 560)">' + ellipse(855 + dx * 0.3, 560 - h / 2, 16, h / 2, P.GRASS, 0.8) + '</g>')
-    out.append(_bunting(30))
+        room.append(f'<g transform="rotate({rot} 855 560)">' + ellipse(855 + dx * 0.3, 560 - h / 2, 16, h / 2, P.GRASS, 0.8) + '</g>')
+    out.append(f'<g transform="translate({ox} 0)">' + "".join(room) + "</g>")
+    out.append(_bunting(30, w))
     return "".join(out)
 
 
@@ -98,7 +101,9 @@ def backdrop_tablet():
 
 
 def backdrop_wide():
-    return 456, 320, room_backdrop(), 1024, 768
+    """Drawn at 2.25 x 2.4 in a layer the wide class squeezes to 0.8 of its width, it must reach
+    128 units past each side of the design width to fill the screen, with the room unstretched."""
+    return 569, 320, room_backdrop(1280, 128), 1280, 768
 
 
 def bottom_panel(top=P.MINT, body=P.CREAM):
@@ -187,6 +192,6 @@ def wardrobe_button(d):
     if d == 2:
         return _badge(140, 84, wear.belt(1))
     if d == 3:
-        fw, fh, body = wear.hat(1)
+        fw, fh, body = wear.hat(1, bh=130, by=88)
         return _badge(100, 92, (fw, 112, body))
     return _badge(140, 84, wear.shoes(1))

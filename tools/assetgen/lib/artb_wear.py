@@ -261,7 +261,9 @@ def shoes(n, bw=150, bh=70):
     return bw, bh, frag
 
 
-# ---------------------------------------------------------------- hats (brim line near y 86 of 130)
+# ---------------------------------------------------------------- hats
+# Worn, the hat's picture is centred a little above the eyes, so its brim sits 26 units above the
+# picture's middle, on top of the head, and the picture is tall enough to hold the crown above it.
 
 HATS = {
     1: "party", 2: "crown", 3: "cap", 4: "beanie", 5: "sunhat",
@@ -269,9 +271,9 @@ HATS = {
 }
 
 
-def hat(n, bw=150, bh=130):
+def hat(n, bw=150, bh=252, by=100):
     kind = HATS[n]
-    cx, by = bw / 2, 88
+    cx = bw / 2
     out = []
     if kind == "party":
         d = f"M{cx - 40:.1f} {by:.1f} L{cx:.1f} {by - 80:.1f} L{cx + 40:.1f} {by:.1f} Q{cx:.1f} {by + 10:.1f} {cx - 40:.1f} {by:.1f} Z"
@@ -339,7 +341,8 @@ def hat(n, bw=150, bh=130):
     return bw, bh, "".join(out)
 
 
-# ---------------------------------------------------------------- glasses (lens centres 40 apart)
+# ---------------------------------------------------------------- glasses
+# Lens centres 76 apart: the puppies' eyes, at the size the dress-up view draws them.
 
 GLASSES = {
     1: (P.RED, "round"), 2: (P.PINK, "heart"), 3: (P.YELLOW, "star"), 4: (P.OUTLINE, "sun"),
@@ -382,11 +385,11 @@ def _lens(kind, x, y, r, col, s):
     return frame + outline + shine_ellipse(x - r * 0.35, y - r * 0.3, r * 0.16, r * 0.3, 30)
 
 
-def glasses(n, bw=112, bh=52):
+def glasses(n, bw=170, bh=76):
     col, kind = GLASSES[n]
     cy = bh / 2
-    r = 18 if kind != "round_big" else 20
-    xl, xr = bw / 2 - 22, bw / 2 + 22
+    r = 26 if kind != "round_big" else 29
+    xl, xr = bw / 2 - 38, bw / 2 + 38
     out = [line(4, cy - 6, xl - r, cy - 4, 1.2, col), line(bw - 4, cy - 6, xr + r, cy - 4, 1.2, col),
            f'<path d="M{xl + r - 2:.1f} {cy - 3:.1f} Q{bw / 2:.1f} {cy - 10:.1f} {xr - r + 2:.1f} {cy - 3:.1f}" fill="none" stroke="{col}" stroke-width="5" stroke-linecap="round"/>']
     out.append(_lens(kind, xl, cy, r, col, -1))

@@ -1,0 +1,130 @@
+// The dress-up phase's touches: the fingers on the view, the hat and glasses held, dragged within a
+// box round the puppy's head, turned and pinched; and the taps on the wardrobe buttons.
+#include <algorithm>
+#include <cmath>
+
+#include "Classes/DressUpWardrobe.h"
+#include "Classes/Layout.h"
+#include "Classes/PlayArea.h"
+#include "Classes/SettingPanel.h"
+#include "Classes/Globals.h"
+#include "engine/actions/Actions.h"
+#include "engine/audio/Audio.h"
+#include "engine/render/Sprite.h"
+
+namespace {
+
+// The box round the puppy's head, in the play area's own units.
+constexpr float kBoxLeft = 100, kBoxRight = 850, kBoxBottom = 250, kBoxTop = 700;
+constexpr float kDegreesPerRadian = 57.29578f;
+
+bool inEvent(const ww::Touch* t, const PlayArea::Touches& ts) { return std::find(ts.begin(), ts.end(), t) != ts.end(); }
+
+// Our dispatcher brings one finger per event; a finger that is not in this event has not moved
+// since the last one, as a device's move event, which carries every finger, would report it.
+ww::Vec2 previousOf(const ww::Touch* t, const PlayArea::Touches& ts) {
+    return inEvent(t, ts) ? t->getPreviousLocation() : t->getLocation();
+}
+
+}  // namespace
+
+ww::Vec2 PlayArea::P1_dragInBox(ww::Vec2 at, ww::Vec2 step, int target) {
+    const float dx = step.x, dy = step.y;
+    ww::Vec2 p = at;
+    if (p.x >= kBoxLeft && p.x <= kBoxRight && p.y >= kBoxBottom && p.y <= kBoxTop) p += step;
+    // Held at the box, each side tested on where the item is by then: the hat still follows the
+    // finger along the edge and away from it, the glasses stop on it.
+    const bool hat = target == DressUpState::kHatTarget;
+    if (p.x < kBoxLeft) p = hat ? ww::Vec2(kBoxLeft + dx, p.y + dy) : ww::Vec2(kBoxLeft, p.y + dy);
+    if (p.x > kBoxRight) p = hat ? ww::Vec2(kBoxRight + dx, p.y + dy) : ww::Vec2(kBoxRight, p.y + dy);
+    if (p.y < kBoxBottom) p = hat ? ww::Vec2(p.x + dx, kBoxBottom + dy) : ww::Vec2(p.x + dx, kBoxBottom);
+    if (p.y > kBoxTop) p = hat ? ww::Vec2(p.x + dx, kBoxTop + dy) : ww::Vec2(p.x + dx, kBoxTop);
+    return p;
+}
+
+bool PlayArea::P1_touchesBegan(const Touches& ts) {
+    for (ww::Touch* t : ts) touchList.emplace_back(t);
+
+    // The item held comes to the front; an item not worn is not there to hold.
+    auto hold = [&](ww::Sprite* item, int target) {
+        if (!item || !item->isVisible() || !item->boundingBox().containsPoint(touchPoint)) return false;
+        if (Setting) Setting->HideSettingPanel();
+        dress.isGestureActive = true;
+        if (dress.wornHat) reorderChild(dress.wornHat, target == DressUpState::kHatTarget ? 1001 : 1000);
+        if (dress.wornGlasses) reorderChild(dress.wornGlasses, target == DressUpState::kGlassesTarget ? 1001 : 1000);
+        dress.gestureTarget = target;
+        P1_setScrollTouchOFF();
+        return true;
+    };
+    if (hold(dress.wornGlasses, DressUpState::kGlassesTarget)) return true;
+    if (hold(dress.wornHat, DressUpState::kHatTarget)) return true;
+
+    // The buttons are in the phase layer; the touch point is in the play area's units.
+    const ww::Vec2 at = dressupLayer->convertToNodeSpace(convertToWorldSpace(touchPoint));
+    for (int d = 0; d < DressUpState::kCategories; ++d) {
+        ww::Sprite* b = dress.wardrobeButtons[d];
+        // Only a waving button answers: the one whose panel was just opened stays still.
+        if (!b || !b->boundingBox().containsPoint(at) || dress.wardrobeCategory != DressUpState::kNone ||
+            b->numberOfRunningActions() == 0)
+            continue;
+        dress.openedByButton = true;
+        ww::audio::playEffect("tap button.mp3");
+        P1_setScrollViewTouchOFF();
+        for (int j = 0; j < DressUpState::kCategories; ++j) {
+            if (!dress.wardrobeButtons[j]) continue;
+            dress.wardrobeButtons[j]->stopAllActions();
+            if (j != d) dress.wardrobeButtons[j]->runAction(wardrobe::buttonWave(j));
+        }
+        b->runAction(wardrobe::bounceTwice());
+        dress.wardrobeCategory = d + 1;
+        scheduleOnce(&PlayArea::P1_CallScrollViews, 0.5f);
+    }
+    return false;
+}
+
+void PlayArea::P1_touchesMoved(const Touches& ts) {
+    if (!dress.isGestureActive) return;
+    ww::Sprite* target = dress.gestureTarget == DressUpState::kHatTarget       ? dress.wornHat
+                         : dress.gestureTarget == DressUpState::kGlassesTarget ? dress.wornGlasses
+                                                                               : nullptr;
+    if (!target) return;
+
+    // Two fingers down: turn, pinch and carry by the midpoint of the first two.
+    if (ts.size() > 1 || touchList.size() > 1) {
+        if (touchList.size() < 2) return;
+        const ww::Touch* a = touchList[0].get();
+        const ww::Touch* b = touchList[1].get();
+        const ww::Vec2 a1 = a->getLocation(), b1 = b->getLocation();
+        const ww::Vec2 a0 = previousOf(a, ts), b0 = previousOf(b, ts);
+
+        const float angle = std::atan2(a1.x - b1.x, a1.y - b1.y) * kDegreesPerRadian;
+        if (dress.hasPreviousAngle) target->setRotation(target->getRotation() + angle - dress.previousAngle);
+        dress.hasPreviousAngle = true;
+        dress.previousAngle = angle;
+
+        const float scale = target->getScaleX() * a1.distance(b1) / a0.distance(b0);
+        // Comparisons with a NaN fail, so fingers that met leave the scale alone.
+        if (scale > dress.minItemScale && scale < dress.maxItemScale) target->setScale(scale);
+
+        const ww::Vec2 mid = (a1 + b1) * 0.5f, mid0 = (a0 + b0) * 0.5f;
+        if (!(mid == mid0)) target->setPosition(target->getPosition() + (mid - mid0));
+        return;
+    }
+
+    if (touchList.empty()) return;
+    const ww::Touch* a = touchList[0].get();
+    target->setPosition(P1_dragInBox(target->getPosition(), a->getLocation() - previousOf(a, ts), dress.gestureTarget));
+}
+
+void PlayArea::P1_touchesEnded(const Touches& ts) {
+    if (Setting) Setting->ShowSettingPanel();
+    std::erase_if(touchList, [&](const ww::RefPtr<ww::Touch>& t) { return inEvent(t.get(), ts); });
+    P1_setScrollTouchON();
+    dress.isGestureActive = false;
+    dress.gestureTarget = DressUpState::kNoTarget;
+    dress.hasPreviousAngle = false;
+}
+
+// A lost finger (a call, the app sent away) leaves the list like a lifted one, so the next drag
+// never reads a touch that no longer exists.
+void PlayArea::P1_touchesCancelled(const Touches& ts) { P1_touchesEnded(ts); }
