@@ -12,24 +12,39 @@ from lib.artb_core import (OUT, circle, clipped, ellipse, lighten, darken, line,
 CD_COLOURS = [P.PINK, P.BLUE, P.YELLOW, P.MINT, P.LILAC, P.ORANGE, P.RED, P.TEAL]
 
 
-def garden():
-    out = [rect(0, 0, 1024, 768, 0, P.SKY_BOTTOM, 0), rect(0, 0, 1024, 260, 0, P.SKY_TOP, 0),
-           rect(0, 260, 1024, 50, 0, lighten(P.SKY_TOP, 0.4), 0)]
+def garden(x0=0, x1=1024):
+    """The garden in design units; the wide picture draws more of it on both sides (x0..x1)."""
+    w = x1 - x0
+    out = [rect(x0, 0, w, 768, 0, P.SKY_BOTTOM, 0), rect(x0, 0, w, 260, 0, P.SKY_TOP, 0),
+           rect(x0, 260, w, 50, 0, lighten(P.SKY_TOP, 0.4), 0)]
     out.append(circle(110, 110, 60, P.SUN))
     # hills and fence
-    out.append(shape("M-20 460 Q200 340 420 430 Q640 330 860 420 Q960 380 1044 410 L1044 560 L-20 560 Z", lighten(P.GRASS, 0.25)))
-    for x in range(-10, 1030, 56):
+    hills = "M-20 460 Q200 340 420 430 Q640 330 860 420 Q960 380 1044 410"
+    if x0 < 0:
+        hills = f"M{x0 - 20} 430 Q{x0 + 70} 380 -20 460" + hills[8:] + f" Q{x1 - 60} 370 {x1 + 20} 420 L{x1 + 20} 560 L{x0 - 20} 560 Z"
+    else:
+        hills += " L1044 560 L-20 560 Z"
+    out.append(shape(hills, lighten(P.GRASS, 0.25)))
+    start = -10 - 56 * ((-10 - x0) // 56 + 1)
+    for x in range(start, x1 + 6, 56):
         out.append(shape(f"M{x} 470 L{x} 340 L{x + 20} 320 L{x + 40} 340 L{x + 40} 470 Z", P.CREAM, 0.8))
-    out.append(shape("M-10 356 L1034 356 L1034 374 L-10 374 Z", P.WOOD, 0.8))
-    out.append(shape("M-10 424 L1034 424 L1034 442 L-10 442 Z", P.WOOD, 0.8))
+    out.append(shape(f"M{x0 - 10} 356 L{x1 + 10} 356 L{x1 + 10} 374 L{x0 - 10} 374 Z", P.WOOD, 0.8))
+    out.append(shape(f"M{x0 - 10} 424 L{x1 + 10} 424 L{x1 + 10} 442 L{x0 - 10} 442 Z", P.WOOD, 0.8))
     # lawn (the physics floor lies at y 230 from the bottom, SVG 538)
-    out.append(rect(0, 466, 1024, 302, 0, P.GRASS, 0))
-    out.append(line(0, 466, 1024, 466, 0.8))
+    out.append(rect(x0, 466, w, 302, 0, P.GRASS, 0))
+    out.append(line(x0, 466, x1, 466, 0.8))
     out.append(ellipse(560, 540, 420, 36, darken(P.GRASS, 0.08), 0))
-    for i, (x, y) in enumerate(((60, 520), (230, 500), (720, 600), (940, 520), (480, 620), (150, 600), (820, 700))):
+    flowers = [(60, 520), (230, 500), (720, 600), (940, 520), (480, 620), (150, 600), (820, 700)]
+    if x0 < 0:
+        flowers += [(-80, 560), (1100, 600)]
+    for i, (x, y) in enumerate(flowers):
         out.append(flower(x, y, 14, [P.PINK, P.YELLOW, P.WHITE, P.LILAC][i % 4], k=0.5))
     for x, y in ((300, 640), (600, 700), (380, 590), (760, 580)):
         out.append(f'<path d="M{x} {y} l6 -16 l6 16 l6 -12 l6 12" fill="none" {st(0.6, darken(P.GRASS, 0.25))}/>')
+    if x0 < 0:
+        # a bush on the far left, seen only on the wide screens
+        for cx, cy, r in ((-90, 440, 40), (-50, 450, 34)):
+            out.append(circle(cx, cy, r, "#7cc35a"))
     # tree on the left, doghouse on the right
     out.append(shape("M40 480 L40 360 Q40 350 50 350 L70 350 Q80 350 80 360 L80 480 Z", P.WOOD))
     for cx, cy, r in ((60, 300, 80), (10, 350, 50), (120, 350, 54)):
@@ -45,7 +60,8 @@ def backdrop_tablet():
 
 
 def backdrop_wide():
-    return 456, 320, garden(), 1024, 768
+    """Drawn 2.25 times as wide on a layer pressed to 0.8 of its width: 1280 design units across."""
+    return 570, 320, f'<g transform="translate(128 0)">{garden(-128, 1152)}</g>', 1280, 768
 
 
 def _shadow(w, h):
