@@ -42,8 +42,11 @@ void PlayArea::scrollActionPlayingView(ww::MenuItem* item) {
     const float posX = POSX(), posY = POSY();
     const int n = item->getTag() - ToysState::kToyTagBase;
     ww::log("tagNo : %d", n);
-    // A tap at the strip's very edges does nothing more.
-    if (!(touchPoint.x > 40 * posX && touchPoint.x < 975 * posX)) return;
+    // A tap at the strip's very edges does nothing more. The edges are the window's: on the wide
+    // class the layer is pressed and the strip starts left of the window, where its first button
+    // would otherwise lie outside the allowed band for good.
+    const float x = convertToWorldSpace(touchPoint).x;
+    if (!(x > 40 * posX && x < 975 * posX)) return;
     if (n < 0 || n >= ToysState::kToyCount) return;
 
     unschedule(&PlayArea::zoomInOut);

@@ -95,8 +95,12 @@ def dish(tilt=0):
 
 
 def dish_on_face():
+    """The dish in the puppy's mouth. The picture rides on a neck or mouth bone at an offset that
+    leaves its centre on the chest: the dish is drawn up and to the left of it, where the mouths are."""
+    w, h = 300, 280
     fw, fh, frag = dish(-12)
-    return 150, 80, fit(frag, fw, fh, 2, 2, 146, 76)
+    cx, cy = w / 2 - 52, h / 2 - 100
+    return w, h, fit(frag, fw, fh, cx - 73, cy - 38, 146, 76)
 
 
 def bird(frame):
@@ -185,7 +189,9 @@ def rotor_back(frame):
 
 
 def water_gun():
-    w, h = 170, 120
+    """A bubble gun: the bubbles come out of the ring at its front, 170 units up from its
+    lower-left corner, and drift off behind it."""
+    w, h = 170, 200
     out = [shape("M104 60 L142 60 L156 112 Q158 118 150 118 L128 118 Q122 118 120 112 Z", P.ORANGE)]
     out.append(shape("M8 30 L30 24 L30 50 L8 46 Z", P.YELLOW))
     out.append(shape("M26 20 Q26 12 36 12 L150 12 Q164 12 164 26 L164 56 Q164 70 150 70 L36 70 Q26 70 26 60 Z", P.TEAL))
@@ -194,7 +200,13 @@ def water_gun():
     out.append(ellipse(106, 12, 22, 8, P.WHITE, 0, 'fill-opacity="0.5"'))
     out.append(f'<path d="M104 72 Q96 96 112 96" fill="none" {st(1.0)}/>')
     out.append(circle(60, 42, 8, P.YELLOW, 0.6))
-    return w, 120, f'<g transform="translate(0 4)">{"".join(out)}</g>'
+    gun = f'<g transform="translate(0 80)">{"".join(out)}</g>'
+    # the stalk and ring the bubbles form in
+    ring = (shape("M14 112 L14 58 Q14 52 20 52 L24 52 L24 112 Z", P.YELLOW, 0.8)
+            + f'<circle cx="19" cy="32" r="17" fill="none" stroke="{P.YELLOW}" stroke-width="9"/>'
+            + circle(19, 32, 21.5, "none", 0.6) + circle(19, 32, 12.5, "none", 0.6)
+            + f'<circle cx="19" cy="32" r="12" fill="{P.SKY_TOP}" fill-opacity="0.35"/>')
+    return w, h, ring + gun
 
 
 def radio():
@@ -290,11 +302,19 @@ def popup_panel():
     w, h = 800, 560
     out = [shape(rrect_d(6, 6, w - 12, h - 12, 50), P.CREAM, 1.4)]
     out.append(f'<path d="{rrect_d(28, 28, w - 56, h - 56, 36)}" fill="none" stroke="{P.LILAC}" stroke-width="10" stroke-dasharray="2 22" stroke-linecap="round"/>')
+    # a soft disc behind each slot (slots in design units, the panel's centre at (512, 420))
     for sx in (264, 431, 601, 764):
         for sy in (560, 361):
             out.append(circle(sx - 512 + 400, 280 - (sy - 420), 74, lighten(P.LILAC, 0.55), 0))
-    for i in range(5):
-        out.append(shape(star_d(160 + i * 120, 40, 10, 4.5) if False else "", P.YELLOW) if False else "")
+    # under the discs: a little stave of notes
+    for i in range(3):
+        y = 468 + i * 14
+        out.append(f'<path d="M110 {y} Q400 {y - 22} 690 {y}" fill="none" stroke="{lighten(P.LILAC, 0.3)}" stroke-width="3" stroke-linecap="round"/>')
+    for i, (x, col) in enumerate(((170, P.PINK), (280, P.BLUE), (390, P.YELLOW), (500, P.MINT), (610, P.ORANGE))):
+        y = 476 - 10 * (i % 2) - 6 * (1 if 1 < i < 4 else 0)
+        out.append(ellipse(x, y, 14, 10, col, 0.7))
+        out.append(line(x + 12, y - 2, x + 12, y - 44, 0.7))
+        out.append(shape(f"M{x + 12} {y - 44} Q{x + 30} {y - 36} {x + 26} {y - 22} Q{x + 24} {y - 32} {x + 12} {y - 34} Z", col, 0.5))
     return w, h, "".join(out)
 
 
