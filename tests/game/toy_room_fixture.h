@@ -73,7 +73,13 @@ struct ToyRoomTest : playtest::PlayAreaTest {
         return {p.x * ToysState::kPtmRatio, p.y * ToysState::kPtmRatio};
     }
 
-    int playsOf(const std::string& file) const { return sounds(file); }
+    // Stops of the sound with this id, and their times.
+    std::vector<double> stopsOf(unsigned id) const {
+        std::vector<double> t;
+        for (const auto& e : h->events("stop-sound"))
+            if (e.value("id", 0u) == id) t.push_back(e.value("t", 0.0));
+        return t;
+    }
 };
 
 }  // namespace toytest
