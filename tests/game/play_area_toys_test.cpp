@@ -54,15 +54,23 @@ TEST_F(ToyRoomTest, EachToyEntersWithItsSoundFulfilsItsWishOnPickOrOnUseAndGoesA
         h->advance(1.5);
         ww::Node* toy = c.sprite(toys());
         EXPECT_FALSE(parked(toy));
-        if (c.settlesAt.y != 0) EXPECT_NEAR(toy->getPosition().y, c.settlesAt.y, 1);
-        if (c.settlesAt.x != 0) EXPECT_NEAR(toy->getPosition().x, c.settlesAt.x, 1);
+        if (c.settlesAt.y != 0) {
+            EXPECT_NEAR(toy->getPosition().y, c.settlesAt.y, 1);
+        }
+        if (c.settlesAt.x != 0) {
+            EXPECT_NEAR(toy->getPosition().x, c.settlesAt.x, 1);
+        }
         if (c.loop) {
             EXPECT_EQ(sounds(c.loop), 1);
             EXPECT_EQ(toys().toySfxKind, c.toy == 2 ? 2 : 3);
         }
         // The toy before goes out of the room (a ball with its body and shadow).
-        if (previous) EXPECT_TRUE(parked(previous));
-        if (c.toy == 1) EXPECT_EQ(toys().ballBody, nullptr);
+        if (previous) {
+            EXPECT_TRUE(parked(previous));
+        }
+        if (c.toy == 1) {
+            EXPECT_EQ(toys().ballBody, nullptr);
+        }
         previous = toy;
     }
     // Picking the toy already in the room replays nothing.
@@ -104,7 +112,9 @@ TEST_F(ToyRoomTest, TouchingTheToysPlaysThemAndFulfilsTheirWishes) {
         }
         h->up(2, c.moveTo != ww::Vec2() ? c.moveTo : c.touch);
         h->step();
-        if (c.sound) EXPECT_EQ(sounds(c.sound), 1);
+        if (c.sound) {
+            EXPECT_EQ(sounds(c.sound), 1);
+        }
         EXPECT_EQ(room->thinkPopupNo, c.wished ? 100 : wish);
     }
 }
