@@ -210,7 +210,9 @@ def water_gun():
 
 
 def radio():
-    w, h = 180, 144
+    """Drawn on the picture's upper part: the radio stands on its shadow, 16 units up from its
+    foot, and its notes leave from above the speaker."""
+    w, h = 180, 154
     out = [f'<path d="M40 40 Q90 -6 140 40" fill="none" {st(2.2)}/>', line(150, 46, 172, 4, 1.2), circle(172, 6, 5, P.RED, 0.6)]
     out.append(shape(rrect_d(8, 36, 164, 100, 22), P.CORAL))
     out.append(shade("M8 110 L172 110 L172 114 Q172 136 150 136 L30 136 Q8 136 8 114 Z"))
@@ -295,7 +297,8 @@ def cd_cover():
 
 
 def popup_bg():
-    return 512, 384, f'<rect width="512" height="384" fill="{OUT}" fill-opacity="0.55"/>'
+    """Drawn twice its size at the window's centre; wide enough for the wide class's pressed layer."""
+    return 640, 384, f'<rect width="640" height="384" fill="{OUT}" fill-opacity="0.55"/>'
 
 
 def popup_panel():
