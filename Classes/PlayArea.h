@@ -245,6 +245,8 @@ public:
     // The room, its timers and hints; entering and revealing the phase (PlayAreaToys.cpp).
     void createPlayingView();
     void P4_enterPhase();
+    // Every switch: an open CD chooser, which sits above every phase, closes with the room.
+    void P4_leavePhase();
     void P4_revealPhase();
     void setClouds();
     void charAnimPlayingView();

@@ -301,6 +301,14 @@ void PlayArea::P4_enterPhase() {
     ww::audio::stopEffect(toys.toySfxId);
 }
 
+void PlayArea::P4_leavePhase() {
+    if (!toys.isCdPopupOpen || !toys.cdPopupLayer) return;
+    toys.isCdPopupOpen = false;
+    toys.cdPopupLayer->stopAllActions();
+    toys.cdPopupLayer->setScale(0);
+    toys.toyScrollView->setTouchEnabled(true);
+}
+
 void PlayArea::P4_revealPhase() {
     const float posXY = POSXY();
     toys.toyScrollView->setPosition(isIphone5 ? ww::Vec2(-120, 0) : ww::Vec2(0, 0));

@@ -377,6 +377,23 @@ TEST_F(ToyRoomTest, WithSoundOffLiftingAfterTurningRestoresNoVolumeAndFillsNothi
     EXPECT_FALSE(room->isScheduled(&PlayArea::fillProgress));
 }
 
+TEST_F(ToyRoomTest, AnOpenCdChooserClosesWhenThePlayerLeavesForAnotherPhase) {
+    WW_NEEDS_ASSETS();
+    openRoom();
+    pick(8);
+    h->advance(1);
+    h->tap({359, 310});
+    h->advance(1.1);
+    ASSERT_FLOAT_EQ(toys().cdPopupLayer->getScale(), 1);
+    // The side panel still takes taps beside the chooser.
+    tapOn(room->sidePanelButtons[5]);
+    h->advance(0.6);
+    ASSERT_TRUE(isPhaseShown(room->eatingLayer));
+    EXPECT_FLOAT_EQ(toys().cdPopupLayer->getScale(), 0) << "the chooser would cover the kitchen";
+    EXPECT_FALSE(toys().isCdPopupOpen);
+    EXPECT_TRUE(toys().toyScrollView->isTouchEnabled());
+}
+
 TEST_F(ToyRoomTest, TapsAtTheStripsEdgesDoNothingBeyondTheLogLine) {
     WW_NEEDS_ASSETS();
     openRoom();
