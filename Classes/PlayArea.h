@@ -257,19 +257,51 @@ public:
     bool P3_wishTaken(int wish);
     // === end of phase 3 =======================================================================
 
-    // === phase 4: playing (PlayAreaToys.cpp) ==================================================
+    // === phase 4: playing (PlayAreaToys*.cpp) =================================================
     ToysState toys;
+    // The room, its timers and hints; entering and revealing the phase (PlayAreaToys.cpp).
     void createPlayingView();
     void P4_enterPhase();
+    // Every switch: an open CD chooser, which sits above every phase, closes with the room.
+    void P4_leavePhase();
     void P4_revealPhase();
+    void setClouds();
     void charAnimPlayingView();
-    // The ball physics; scheduled only between a DestroyBody and the next phase switch.
+    void indicationPlayingView();
+    // charAnimPlayingView every 5 s, the first after 9 s, 1000 repeats; an earlier schedule goes.
+    void P4_restartAnimTimer();
+    ww::Node* P4_wishButton(int wish);
+    void P4_stopItemActions();
+    // Choosing a toy, its entrance and sounds (PlayAreaToysChoice.cpp).
+    void scrollActionPlayingView(ww::MenuItem* item);
+    // Puts toy n back out of the room, as a new pick or entering the phase does.
+    void P4_putAway(int toy);
+    void setSFX();
+    void stopSfx();
+    void appreciationPlyngView();
+    void zoomInOut();
+    // The fill after 0.5 s, and the wish-fulfilment steps when toy n is the wish.
+    void P4_fill(int toy);
+    // The ball physics (PlayAreaToysPhysics.cpp); the step runs only between a DestroyBody and
+    // the next phase switch.
+    void initPhysics();
+    b2Body* addBall(ww::Sprite* sprite);
+    // Throws the ball (or basketball) in from (500, 600).
+    void P4_launchBall(ww::Sprite* sprite);
+    void DestroyBody();
     void P4_update(float dt);
+    // The ball's part of the touch handlers; the drag returns true when the ball followed.
+    void P4_grabBall();
+    bool P4_dragBall();
+    void P4_releaseBall();
+    // Gestures on the toy in the room (PlayAreaToysGestures.cpp).
     virtual bool P4_touchesBegan(const Touches& ts);
     virtual void P4_touchesMoved(const Touches& ts);
     virtual void P4_touchesEnded(const Touches& ts);
-    ww::Node* P4_wishButton(int wish);
-    void P4_stopItemActions();
+    // The disc in the player points at the finger.
+    void P4_turnDisc();
+    void dishReSet();
+    void stopCDSound();
     // === end of phase 4 =======================================================================
 
     // === phase 5: eating (PlayAreaFood.cpp) ===================================================

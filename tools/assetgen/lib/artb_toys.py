@@ -12,24 +12,39 @@ from lib.artb_core import (OUT, circle, clipped, ellipse, lighten, darken, line,
 CD_COLOURS = [P.PINK, P.BLUE, P.YELLOW, P.MINT, P.LILAC, P.ORANGE, P.RED, P.TEAL]
 
 
-def garden():
-    out = [rect(0, 0, 1024, 768, 0, P.SKY_BOTTOM, 0), rect(0, 0, 1024, 260, 0, P.SKY_TOP, 0),
-           rect(0, 260, 1024, 50, 0, lighten(P.SKY_TOP, 0.4), 0)]
+def garden(x0=0, x1=1024):
+    """The garden in design units; the wide picture draws more of it on both sides (x0..x1)."""
+    w = x1 - x0
+    out = [rect(x0, 0, w, 768, 0, P.SKY_BOTTOM, 0), rect(x0, 0, w, 260, 0, P.SKY_TOP, 0),
+           rect(x0, 260, w, 50, 0, lighten(P.SKY_TOP, 0.4), 0)]
     out.append(circle(110, 110, 60, P.SUN))
     # hills and fence
-    out.append(shape("M-20 460 Q200 340 420 430 Q640 330 860 420 Q960 380 1044 410 L1044 560 L-20 560 Z", lighten(P.GRASS, 0.25)))
-    for x in range(-10, 1030, 56):
+    hills = "M-20 460 Q200 340 420 430 Q640 330 860 420 Q960 380 1044 410"
+    if x0 < 0:
+        hills = f"M{x0 - 20} 430 Q{x0 + 70} 380 -20 460" + hills[8:] + f" Q{x1 - 60} 370 {x1 + 20} 420 L{x1 + 20} 560 L{x0 - 20} 560 Z"
+    else:
+        hills += " L1044 560 L-20 560 Z"
+    out.append(shape(hills, lighten(P.GRASS, 0.25)))
+    start = -10 - 56 * ((-10 - x0) // 56 + 1)
+    for x in range(start, x1 + 6, 56):
         out.append(shape(f"M{x} 470 L{x} 340 L{x + 20} 320 L{x + 40} 340 L{x + 40} 470 Z", P.CREAM, 0.8))
-    out.append(shape("M-10 356 L1034 356 L1034 374 L-10 374 Z", P.WOOD, 0.8))
-    out.append(shape("M-10 424 L1034 424 L1034 442 L-10 442 Z", P.WOOD, 0.8))
+    out.append(shape(f"M{x0 - 10} 356 L{x1 + 10} 356 L{x1 + 10} 374 L{x0 - 10} 374 Z", P.WOOD, 0.8))
+    out.append(shape(f"M{x0 - 10} 424 L{x1 + 10} 424 L{x1 + 10} 442 L{x0 - 10} 442 Z", P.WOOD, 0.8))
     # lawn (the physics floor lies at y 230 from the bottom, SVG 538)
-    out.append(rect(0, 466, 1024, 302, 0, P.GRASS, 0))
-    out.append(line(0, 466, 1024, 466, 0.8))
+    out.append(rect(x0, 466, w, 302, 0, P.GRASS, 0))
+    out.append(line(x0, 466, x1, 466, 0.8))
     out.append(ellipse(560, 540, 420, 36, darken(P.GRASS, 0.08), 0))
-    for i, (x, y) in enumerate(((60, 520), (230, 500), (720, 600), (940, 520), (480, 620), (150, 600), (820, 700))):
+    flowers = [(60, 520), (230, 500), (720, 600), (940, 520), (480, 620), (150, 600), (820, 700)]
+    if x0 < 0:
+        flowers += [(-80, 560), (1100, 600)]
+    for i, (x, y) in enumerate(flowers):
         out.append(flower(x, y, 14, [P.PINK, P.YELLOW, P.WHITE, P.LILAC][i % 4], k=0.5))
     for x, y in ((300, 640), (600, 700), (380, 590), (760, 580)):
         out.append(f'<path d="M{x} {y} l6 -16 l6 16 l6 -12 l6 12" fill="none" {st(0.6, darken(P.GRASS, 0.25))}/>')
+    if x0 < 0:
+        # a bush on the far left, seen only on the wide screens
+        for cx, cy, r in ((-90, 440, 40), (-50, 450, 34)):
+            out.append(circle(cx, cy, r, "#7cc35a"))
     # tree on the left, doghouse on the right
     out.append(shape("M40 480 L40 360 Q40 350 50 350 L70 350 Q80 350 80 360 L80 480 Z", P.WOOD))
     for cx, cy, r in ((60, 300, 80), (10, 350, 50), (120, 350, 54)):
@@ -45,7 +60,8 @@ def backdrop_tablet():
 
 
 def backdrop_wide():
-    return 456, 320, garden(), 1024, 768
+    """Drawn 2.25 times as wide on a layer pressed to 0.8 of its width: 1280 design units across."""
+    return 570, 320, f'<g transform="translate(128 0)">{garden(-128, 1152)}</g>', 1280, 768
 
 
 def _shadow(w, h):
@@ -79,8 +95,12 @@ def dish(tilt=0):
 
 
 def dish_on_face():
+    """The dish in the puppy's mouth. The picture rides on a neck or mouth bone at an offset that
+    leaves its centre on the chest: the dish is drawn up and to the left of it, where the mouths are."""
+    w, h = 300, 280
     fw, fh, frag = dish(-12)
-    return 150, 80, fit(frag, fw, fh, 2, 2, 146, 76)
+    cx, cy = w / 2 - 52, h / 2 - 100
+    return w, h, fit(frag, fw, fh, cx - 73, cy - 38, 146, 76)
 
 
 def bird(frame):
@@ -169,7 +189,9 @@ def rotor_back(frame):
 
 
 def water_gun():
-    w, h = 170, 120
+    """A bubble gun: the bubbles come out of the ring at its front, 170 units up from its
+    lower-left corner, and drift off behind it."""
+    w, h = 170, 200
     out = [shape("M104 60 L142 60 L156 112 Q158 118 150 118 L128 118 Q122 118 120 112 Z", P.ORANGE)]
     out.append(shape("M8 30 L30 24 L30 50 L8 46 Z", P.YELLOW))
     out.append(shape("M26 20 Q26 12 36 12 L150 12 Q164 12 164 26 L164 56 Q164 70 150 70 L36 70 Q26 70 26 60 Z", P.TEAL))
@@ -178,11 +200,19 @@ def water_gun():
     out.append(ellipse(106, 12, 22, 8, P.WHITE, 0, 'fill-opacity="0.5"'))
     out.append(f'<path d="M104 72 Q96 96 112 96" fill="none" {st(1.0)}/>')
     out.append(circle(60, 42, 8, P.YELLOW, 0.6))
-    return w, 120, f'<g transform="translate(0 4)">{"".join(out)}</g>'
+    gun = f'<g transform="translate(0 80)">{"".join(out)}</g>'
+    # the stalk and ring the bubbles form in
+    ring = (shape("M14 112 L14 58 Q14 52 20 52 L24 52 L24 112 Z", P.YELLOW, 0.8)
+            + f'<circle cx="19" cy="32" r="17" fill="none" stroke="{P.YELLOW}" stroke-width="9"/>'
+            + circle(19, 32, 21.5, "none", 0.6) + circle(19, 32, 12.5, "none", 0.6)
+            + f'<circle cx="19" cy="32" r="12" fill="{P.SKY_TOP}" fill-opacity="0.35"/>')
+    return w, h, ring + gun
 
 
 def radio():
-    w, h = 180, 144
+    """Drawn on the picture's upper part: the radio stands on its shadow, 16 units up from its
+    foot, and its notes leave from above the speaker."""
+    w, h = 180, 154
     out = [f'<path d="M40 40 Q90 -6 140 40" fill="none" {st(2.2)}/>', line(150, 46, 172, 4, 1.2), circle(172, 6, 5, P.RED, 0.6)]
     out.append(shape(rrect_d(8, 36, 164, 100, 22), P.CORAL))
     out.append(shade("M8 110 L172 110 L172 114 Q172 136 150 136 L30 136 Q8 136 8 114 Z"))
@@ -267,18 +297,27 @@ def cd_cover():
 
 
 def popup_bg():
-    return 512, 384, f'<rect width="512" height="384" fill="{OUT}" fill-opacity="0.55"/>'
+    """Drawn twice its size at the window's centre; wide enough for the wide class's pressed layer."""
+    return 640, 384, f'<rect width="640" height="384" fill="{OUT}" fill-opacity="0.55"/>'
 
 
 def popup_panel():
     w, h = 800, 560
     out = [shape(rrect_d(6, 6, w - 12, h - 12, 50), P.CREAM, 1.4)]
     out.append(f'<path d="{rrect_d(28, 28, w - 56, h - 56, 36)}" fill="none" stroke="{P.LILAC}" stroke-width="10" stroke-dasharray="2 22" stroke-linecap="round"/>')
+    # a soft disc behind each slot (slots in design units, the panel's centre at (512, 420))
     for sx in (264, 431, 601, 764):
         for sy in (560, 361):
             out.append(circle(sx - 512 + 400, 280 - (sy - 420), 74, lighten(P.LILAC, 0.55), 0))
-    for i in range(5):
-        out.append(shape(star_d(160 + i * 120, 40, 10, 4.5) if False else "", P.YELLOW) if False else "")
+    # under the discs: a little stave of notes
+    for i in range(3):
+        y = 468 + i * 14
+        out.append(f'<path d="M110 {y} Q400 {y - 22} 690 {y}" fill="none" stroke="{lighten(P.LILAC, 0.3)}" stroke-width="3" stroke-linecap="round"/>')
+    for i, (x, col) in enumerate(((170, P.PINK), (280, P.BLUE), (390, P.YELLOW), (500, P.MINT), (610, P.ORANGE))):
+        y = 476 - 10 * (i % 2) - 6 * (1 if 1 < i < 4 else 0)
+        out.append(ellipse(x, y, 14, 10, col, 0.7))
+        out.append(line(x + 12, y - 2, x + 12, y - 44, 0.7))
+        out.append(shape(f"M{x + 12} {y - 44} Q{x + 30} {y - 36} {x + 26} {y - 22} Q{x + 24} {y - 32} {x + 12} {y - 34} Z", col, 0.5))
     return w, h, "".join(out)
 
 
