@@ -14,9 +14,6 @@ class FiniteTimeAction;
 
 namespace wardrobe {
 
-// Where a panel is parked to vanish without being hidden, in the phase layer's units.
-constexpr ww::Vec2 kParked{15151515, 515151};
-
 struct Category {
     int category;           // DressUpState::Category
     wishes::Kind wish;      // the wish group its items fulfil

@@ -15,3 +15,7 @@ inline float POSY() {
 }
 
 inline float POSXY() { return (POSX() + POSY()) / 2; }
+
+// Far outside any screen, in unscaled layer units: a node that must vanish without being hidden or
+// removed is moved (parked) here and brought back by setting its position.
+inline constexpr ww::Vec2 OFFSCREEN_POINT{15151515, 515151};

@@ -243,7 +243,7 @@ void PlayArea::P1_enterPhase() {
             dress.wardrobeButtons[c - 1]->runAction(wardrobe::bounceTwice());
     } else {
         for (ww::ScrollView* panel : dress.wardrobePanels)
-            if (panel) panel->setPosition(wardrobe::kParked);
+            if (panel) panel->setPosition(OFFSCREEN_POINT);
     }
     for (bool& first : dress.panelFirstOpen) first = true;
 }

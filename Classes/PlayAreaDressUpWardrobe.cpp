@@ -134,7 +134,7 @@ void PlayArea::P1_CreateAllScrollViews() {
         const ww::Size view(isIphone5 ? win.width + 140 : win.width - 100, 300);
         ww::ScrollView* panel = ww::ScrollView::create(view, ww::Node::create());
         dressupLayer->addChild(panel, 1000);
-        panel->setPosition(wardrobe::kParked);
+        panel->setPosition(OFFSCREEN_POINT);
         panel->setDirection(ww::ScrollView::Direction::Horizontal);
         panel->setContentSize({c.contentWidth, 100});
         panel->addChild(menu);
@@ -152,7 +152,7 @@ void PlayArea::P1_setScrollViewTouchOFF() {
     for (MenuTouchDown* m : dress.wardrobeMenus)
         if (m) m->setEnabled(false);
     for (ww::ScrollView* p : dress.wardrobePanels)
-        if (p) p->setPosition(wardrobe::kParked);
+        if (p) p->setPosition(OFFSCREEN_POINT);
 }
 
 void PlayArea::P1_setScrollTouchON() {

@@ -20,7 +20,6 @@
 namespace {
 
 // Far outside the screen: the panel waits there until it is placed again.
-constexpr ww::Vec2 kParked{15151515, 515151};
 
 constexpr ww::Vec2 kBiteSpotPositions[FoodState::kBiteSpots] = {
     {344, 315}, {362, 315}, {394, 315}, {352, 290}, {377, 290}};
@@ -180,7 +179,7 @@ void PlayArea::P5_enterPhase() {
     // The dish is empty on every return; the spots and the hit area keep their state.
     if (food.foodSprite) food.foodSprite->setVisible(false);
     if (food.plateCanvas) food.plateCanvas->clear(0, 0, 0, 0);
-    if (food.foodScrollView) food.foodScrollView->setPosition(kParked);
+    if (food.foodScrollView) food.foodScrollView->setPosition(OFFSCREEN_POINT);
 }
 
 ww::Node* PlayArea::P5_wishButton(int wish) {

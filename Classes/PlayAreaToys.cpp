@@ -30,7 +30,7 @@ constexpr float kStripContentWidth = 1650;
 ww::Sprite* parkedSprite(ww::Node* parent, const char* file, float sx, float sy) {
     ww::Sprite* s = ww::Sprite::create(file);
     s->setScale(sx, sy);
-    s->setPosition(ToysState::kParked);
+    s->setPosition(OFFSCREEN_POINT);
     parent->addChild(s);
     return s;
 }
@@ -290,7 +290,7 @@ void PlayArea::indicationPlayingView() {
 void PlayArea::P4_enterPhase() {
     playIntroVoice(4);
     showPhaseRoot(4);
-    toys.toyScrollView->setPosition(ToysState::kParked);
+    toys.toyScrollView->setPosition(OFFSCREEN_POINT);
     // A toy stays in the room while another phase shows; it goes when the player comes back.
     if (toys.currentToy == 0 || toys.currentToy == 4)
         DestroyBody();

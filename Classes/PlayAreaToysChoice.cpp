@@ -196,7 +196,7 @@ void PlayArea::scrollActionPlayingView(ww::MenuItem* item) {
 }
 
 void PlayArea::P4_putAway(int toy) {
-    const ww::Vec2 parked = ToysState::kParked;
+    const ww::Vec2 parked = OFFSCREEN_POINT;
     auto park = [&](ww::Node* node) {
         node->stopAllActions();
         node->setPosition(parked);

@@ -103,17 +103,17 @@ void PlayArea::DestroyBody() {
         toys.physicsWorld->DestroyJoint(toys.mouseJoint);
         toys.mouseJoint = nullptr;
         toys.isBallDragged = false;
-        toys.ballShadow->setPosition(ToysState::kParked);
+        toys.ballShadow->setPosition(OFFSCREEN_POINT);
         // The finger's lift will not reach the release any more: give back what the grab took.
         toys.toyScrollView->setTouchEnabled(true);
         if (Setting) Setting->ShowSettingPanel();
     }
     if (toys.ballBody) {
-        if (ww::Sprite* s = spriteOf(toys.ballBody)) s->setPosition(ToysState::kParked);
+        if (ww::Sprite* s = spriteOf(toys.ballBody)) s->setPosition(OFFSCREEN_POINT);
         // Ends the body's contacts, whose records the listener drops.
         toys.physicsWorld->DestroyBody(toys.ballBody);
         toys.ballBody = nullptr;
-        toys.ballShadow->setPosition(ToysState::kParked);
+        toys.ballShadow->setPosition(OFFSCREEN_POINT);
     }
     scheduleUpdate();
 }

@@ -26,8 +26,6 @@ struct ToysState {
     ToysState(const ToysState&) = delete;
     ToysState& operator=(const ToysState&) = delete;
 
-    // Where a toy waits while it is not in the room, in unscaled layer units.
-    static constexpr ww::Vec2 kParked{15151515, 515151};
     static constexpr int kToyCount = 11;
     // Tag of toy button n is kToyTagBase + n.
     static constexpr int kToyTagBase = 100000;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Classes/Layout.h"
 #include "Classes/AppDelegate.h"
 #include "Classes/DressUpWardrobe.h"
 #include "Classes/Globals.h"
@@ -79,8 +80,8 @@ struct DressUpTest : ::testing::Test {
     }
     // Steps until the panel of `category` comes out of its parking place; false after a second.
     bool untilPlaced(int category) {
-        for (int i = 0; i < 60 && panel(category)->getPosition() == wardrobe::kParked; ++i) h->step();
-        return !(panel(category)->getPosition() == wardrobe::kParked);
+        for (int i = 0; i < 60 && panel(category)->getPosition() == OFFSCREEN_POINT; ++i) h->step();
+        return !(panel(category)->getPosition() == OFFSCREEN_POINT);
     }
     // Puts an item on (or takes it off) by its button, as the menu does after a tap.
     void choose(int category, int n) { area->P1_ScrollAction(item(category, n)); }

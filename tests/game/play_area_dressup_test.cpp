@@ -161,7 +161,7 @@ TEST_F(DressUpTest, FirstOpeningWithAWishSlidesToItAndASecondLeavesTheContentWhe
     // The player scrolls; another category; then the glasses again in the same visit.
     content(S::kGlasses)->setPosition(-300, 0);
     openPanel(S::kHat);
-    EXPECT_EQ(panel(S::kGlasses)->getPosition(), wardrobe::kParked);
+    EXPECT_EQ(panel(S::kGlasses)->getPosition(), OFFSCREEN_POINT);
     openPanel(S::kGlasses);
     EXPECT_EQ(panel(S::kGlasses)->getPosition(), ww::Vec2(50, -15));
     EXPECT_EQ(content(S::kGlasses)->getPosition(), ww::Vec2(-300, 0));

@@ -3,6 +3,7 @@
 #pragma once
 #include <box2d/box2d.h>
 
+#include "Classes/Layout.h"
 #include "Classes/MyContactListener.h"
 #include "Classes/SettingPanel.h"
 #include "Classes/SkeletonSprite.h"
@@ -66,7 +67,7 @@ struct ToyRoomTest : playtest::PlayAreaTest {
 
     // Where a node of the room shows, in design units.
     ww::Vec2 at(const ww::Node* n) const { return n->getParent()->convertToWorldSpace(n->getPosition()); }
-    bool parked(const ww::Node* n) const { return n->getPosition() == ToysState::kParked; }
+    bool parked(const ww::Node* n) const { return n->getPosition() == OFFSCREEN_POINT; }
 
     ww::Vec2 ballPx() const {
         const b2Vec2 p = room->toys.ballBody->GetPosition();
