@@ -145,7 +145,7 @@ TEST_F(PhotoPictureTest, ASecondPictureUnderTheSameNameShowsOnTheCoverAndNotTheF
 // A scripted run, as a player taps it, saves the same two pictures as the kept ones. After a
 // deliberate change of the studio's or the puppies' art, WW_UPDATE_PHOTO_FIXTURES=1 keeps the new ones.
 TEST(PhotoScriptedRun, SavedPicturesMatchTheKeptOnes) {
-    if (!haveAssets()) GTEST_SKIP() << "assets not generated";
+    WW_NEEDS_ASSETS();
     const fs::path kept = fs::path(WW_SOURCE_DIR) / "tests/data/photo";
     const fs::path dir = fs::temp_directory_path() / ("ww-photo-" + std::to_string(::getpid()));
     fs::create_directories(dir);
