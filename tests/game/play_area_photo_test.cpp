@@ -172,6 +172,7 @@ TEST_F(PhotoTest, CameraTakesOnePictureAndOpensThePreviewASecondLater) {
     h->advance(1.5);
     EXPECT_EQ(pictureFiles(), 1);
     EXPECT_EQ(sounds("camera click.mp3"), 1);
+    EXPECT_TRUE(h->problems().empty()) << ::testing::PrintToString(h->problems());
 }
 
 TEST_F(PhotoTest, CoverFollowsTheCurtainSixMinusItsNumber) {
@@ -274,6 +275,7 @@ TEST_F(PhotoTest, DownloadSavesTheCoverSharesItAndFulfilsThePictureWish) {
 
         ww::Size size = pictureSize();
         EXPECT_EQ(size, (ww::Size{320, 500}));
+        EXPECT_TRUE(h->problems().empty()) << ::testing::PrintToString(h->problems());
     }
 }
 
