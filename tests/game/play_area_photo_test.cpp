@@ -70,13 +70,12 @@ TEST_F(PhotoTest, StudioIsBuiltForEachScreenAndPuppy) {
 TEST_F(PhotoTest, CurtainChoiceChangesTheCurtainAndFulfilsOnlyItsOwnWish) {
     PLAY_AREA_NEEDS_PICTURES();
     openStudio(1);
-    PhotoState& p = pa->photo;
     ASSERT_TRUE(isChosen(1));
 
     // The chosen button takes no tap at all.
     h->clearRecords();
     const float before = pa->progressValue();
-    tapOn(p.curtainButtons[1]);
+    tapOn(pa->photo.curtainButtons[1]);
     h->advance(1.0);
     EXPECT_EQ(sounds("tap button.mp3"), 0);
     EXPECT_EQ(sounds("PARTICLE 1.mp3"), 0);
@@ -92,7 +91,7 @@ TEST_F(PhotoTest, CurtainChoiceChangesTheCurtainAndFulfilsOnlyItsOwnWish) {
         h->clearRecords();
         pa->thinkPopupNo = c.wish;
         const float start = pa->progressValue();
-        tapOn(p.curtainButtons[3]);
+        tapOn(pa->photo.curtainButtons[3]);
         EXPECT_EQ(sounds("tap button.mp3"), 1);
         EXPECT_EQ(pa->photo.curtain->dumpImage(), "phase3_curtain_img3.png");
         EXPECT_EQ(pa->photo.curtainNumber, 3);
