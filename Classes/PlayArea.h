@@ -241,14 +241,33 @@ public:
     virtual void P2_touchesEnded(const Touches& ts);
     // === end of phase 2 =======================================================================
 
-    // === phase 3: photograph (PlayAreaPhoto.cpp) ==============================================
+    // === phase 3: photograph (PlayAreaPhoto.cpp, PlayAreaPhotoCapture.cpp) =====================
     PhotoState photo;
     void createPhotographView();
+    // The curtain takes its first pattern, 1.2 s after the studio is built.
+    void Curtain_action();
     void P3_enterPhase();
+    // A switch away closes a preview that is pending or open.
+    void P3_leavePhase();
     void P3_wake();
+    // The camera, then the curtain buttons; never keeps the touch.
     virtual bool P3_touchesBegan(const Touches& ts);
+    // Curtain button k (1..5) is the chosen one; the others look choosable.
+    void P3_restyleCurtainButtons(int k);
+    // The camera's part of a touch began: takes the picture when the camera was tapped.
+    void P3_cameraStep();
+    // The curtain buttons' part of a touch began.
+    void P3_chooseCurtain();
+    // The preview opens, 1 s after the picture was taken.
+    void Delay_action_call();
+    // One of the eight praise lines of the studio.
+    void Sound_random_call();
+    // The steps every way out of the preview shares; the camera takes taps again.
+    void P3_closeSteps();
     // Closes the picture preview as its cancel button does, optionally without the sound.
     void P3_closePreview(bool withSound);
+    // Saves the magazine cover and hands it to the host's share sheet.
+    void P3_download();
     bool P3_backKey();
     // Menu items of the photograph phase (tags 15 and 20).
     bool P3_MenuAction(ww::MenuItem* item);

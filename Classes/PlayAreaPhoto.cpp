@@ -1,19 +1,191 @@
-// The photograph phase: the studio, its curtains, the camera and the picture preview. For now
-// only its root layer and the hooks the frame calls.
+// The photograph phase: the studio with its curtains, the posing puppy and the camera. Taking the
+// picture, the magazine preview and its saving are in PlayAreaPhotoCapture.cpp.
+#include <cstdio>
+#include <string>
+
+#include "Classes/Globals.h"
 #include "Classes/Layout.h"
+#include "Classes/ParticleSetup.h"
 #include "Classes/PlayArea.h"
 #include "Classes/Wishes.h"
+#include "engine/actions/Actions.h"
+#include "engine/audio/Audio.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+
+namespace {
+
+constexpr int kCancelTag = 15;
+constexpr int kDownloadTag = 20;
+// The look of the chosen curtain button; a button at this opacity takes no tap.
+constexpr float kChosenScale = 0.8f;
+constexpr uint8_t kChosenOpacity = 150;
+
+std::string numbered(const char* pattern, int n) {
+    char name[48];
+    std::snprintf(name, sizeof name, pattern, n);
+    return name;
+}
+
+ww::Sprite* addSprite(ww::Node* parent, const char* file, ww::Vec2 at, int z) {
+    ww::Sprite* s = ww::Sprite::create(file);
+    s->setPosition(at);
+    parent->addChild(s, z);
+    return s;
+}
+
+}  // namespace
 
 void PlayArea::createPhotographView() {
+    const float posX = POSX(), posY = POSY(), posXY = POSXY();
+    const ww::Size win = ww::Director::get().getWinSize();
+    const ww::Vec2 middle(win.width / 2, win.height / 2);
+
     photographLayer = ww::Layer::create();
     photographLayer->setScale(0);
     addChild(photographLayer);
+    photo.sceneryLayer = ww::Layer::create();
+    photo.puppyLayer = ww::Layer::create();
+    photo.captureLayer = ww::Layer::create();
+    for (ww::Layer* l : {photo.sceneryLayer, photo.puppyLayer, photo.captureLayer}) photographLayer->addChild(l, 1);
+    ww::Layer* scenery = photo.sceneryLayer;
+
+    if (!isIphone5) {
+        photo.studioBackground = addSprite(scenery, "phase3_bg_i-pad.png", middle, 0);
+        photo.bottomPanel = addSprite(scenery, "bath_Bottom_panel.png", {win.width / 2, 88 * posY}, 15);
+        photo.bottomPanel->setScale(posXY);
+    } else {
+        photo.studioBackground = ww::Sprite::create("phase3_bg_i-phone5.png");
+        photo.studioBackground->setPosition(middle);
+        photo.studioBackground->setScale(2.25f * posX, 2.4f * posY);
+        scenery->addChild(photo.studioBackground);
+        photo.bottomPanel = addSprite(scenery, "bath_Bottom_panel.png", {win.width / 2, 88 * posY}, 10);
+        photo.bottomPanel->setScale(1.25f * posX, 1.0f * posY);
+    }
+
+    static constexpr ww::Vec2 kButtonAt[5] = {{170, 165}, {340, 165}, {512, 165}, {687, 165}, {861, 165}};
+    for (int k = 1; k <= 5; ++k)
+        photo.curtainButtons[k] =
+            addSprite(scenery, numbered("phase3_panel_img%d.png", k).c_str(), kButtonAt[k - 1], 15);
+    photo.curtainButtons[1]->setScale(kChosenScale);
+    photo.curtainButtons[1]->setOpacity(kChosenOpacity);
+
+    photo.stand = addSprite(scenery, "phase3_Stand.png", {512, 745}, 10);
+    photo.movingStand = addSprite(scenery, "phase3_Stand_move.png", {512, 710}, 10);
+    photo.movingStand->setScale(0.9f);
+    // Runs while the studio is still hidden: the roller has come down before anyone sees it.
+    photo.movingStand->runAction(ww::Sequence::create({
+        ww::DelayTime::create(0.3f),
+        ww::MoveTo::create(0.5f, {512, 276}),
+        ww::Spawn::create({ww::MoveTo::create(0.8f, {512, 0}), ww::ScaleTo::create(0.8f, 1.2f)}),
+    }));
+
+    photo.curtain = addSprite(scenery, "phase3_white_cutrain.png", {512, 422}, 9);
+    scheduleOnce(&PlayArea::Curtain_action, 1.2f);
+
+    photo.lights[0] = addSprite(scenery, "phase3_light1.png", {228, 290}, 9);
+    photo.lights[1] = addSprite(scenery, "phase3_light1-copy.png", {802, 312}, 9);
+
+    const bool first = characterSelected == 1;
+    const int puppy = first ? 1 : 2;
+    photo.photoPuppy = ww::SkeletonAnimation::create(numbered("dog_%d.json", puppy), numbered("dog_%d.atlas", puppy), 1);
+    if (photo.photoPuppy) {
+        photo.photoPuppy->setPosition(first ? ww::Vec2(338, 235) : ww::Vec2(240, 235));
+        photo.photoPuppy->setToSetupPose();
+        photo.photoPuppy->setScale(0.8f * posX, 1.0f * posY);
+        photo.puppyLayer->addChild(photo.photoPuppy, 9);
+    }
+    scheduleOnce(&PlayArea::RandomAnimation, 2.0f);
+    if (photo.photoPuppy)
+        photo.puppyShadow =
+            addSprite(photo.photoPuppy, "phase3_shadow.png", first ? ww::Vec2(150, 10) : ww::Vec2(210, 10), -1);
+
+    photo.camera = addSprite(scenery, "phase3_camera.png", {815, 192}, 9);
+    photo.camera->runAction(ww::RepeatForever::create(ww::Sequence::create(
+        {ww::ScaleTo::create(0.5f, 0.98f), ww::ScaleTo::create(0.5f, 1.02f), ww::ScaleTo::create(0.5f, 1.0f)})));
+    photo.cameraHitArea = addSprite(scenery, "phase3_camera_dummy.png", {800, 356}, 9);
+    photo.cameraHitArea->setVisible(false);
+
+    // The preview, hidden until a picture is taken.
+    ww::MenuItemImage* dim = ww::MenuItemImage::create("loading_bg-ipad.png", "loading_bg-ipad.png");
+    dim->setOpacity(220);
+    photo.previewDim = ww::Menu::create(dim);
+    photo.previewDim->setPosition(middle);
+    photo.previewDim->setVisible(false);
+    scenery->addChild(photo.previewDim, 20);
+
+    photo.previewPanel = addSprite(scenery, "phase3_main_Panel.png", {512, 400}, 20);
+    photo.previewPanel->setVisible(false);
+    photo.magazineFrame = addSprite(scenery, "phase3_magazine.png", {372, 390}, 20);
+    photo.magazineFrame->setScale(0.95f, 1.15f);
+    photo.magazineFrame->setVisible(false);
+    photo.magazineCover[0] = addSprite(photo.captureLayer, "phase3_magazine_img1.png", {398, 389}, 20);
+    photo.magazineCover[0]->setScale(0.95f, 1.15f);
+    photo.magazineCover[1] = addSprite(scenery, "phase3_magazine_img1.png", {398, 389}, 20);
+    for (ww::Sprite* cover : photo.magazineCover) cover->setVisible(false);
+
+    auto onTap = [this](ww::MenuItem* item) { MenuAction(item); };
+    photo.cancelButton = ww::MenuItemImage::create("phase3_btn_cancle.png", "phase3_btn_cancle.png", onTap);
+    photo.cancelButton->setTag(kCancelTag);
+    photo.cancelButton->setScale(0.8f, 1.0f);
+    photo.cancelMenu = ww::Menu::create(photo.cancelButton);
+    photo.cancelMenu->setPosition(800, 670);
+    photo.cancelMenu->setVisible(false);
+    scenery->addChild(photo.cancelMenu, 20);
+
+    photo.downloadButton = ww::MenuItemImage::create("phase3_btn_Download.png", "phase3_btn_Download.png", onTap);
+    photo.downloadButton->setTag(kDownloadTag);
+    photo.downloadButton->setScale(0.8f, 1.0f);
+    photo.downloadButton->setVisible(false);
+    photo.downloadMenu = ww::Menu::create(photo.downloadButton);
+    photo.downloadMenu->setPosition(700, 400);
+    scenery->addChild(photo.downloadMenu, 22);
+    // The dim's menu covers the whole screen and would take the buttons' taps if asked first.
+    photo.cancelMenu->setTouchPriority(ww::kMenuHandlerPriority - 1);
+    photo.downloadMenu->setTouchPriority(ww::kMenuHandlerPriority - 1);
+
+    photo.captureLayer->setVisible(false);
+
+    photo.cameraFlash[0] = addSprite(scenery, "phase3_white_flash.png", {512, 480}, 14);
+    photo.cameraFlash[1] = addSprite(photo.puppyLayer, "phase3_white_flash.png", {512, 480}, 14);
+    photo.cameraFlash[1]->setScale(1.0f, 0.9f);
+    for (ww::Sprite* flash : photo.cameraFlash) flash->setVisible(false);
+
+    photo.curtainNumber = 1;
+    photo.wishCurtain = 1;
+    photo.firstCapture = 1;
+    photo.photoIdleStep = 4;
+    photo.photoActionStep = 1;
+}
+
+void PlayArea::Curtain_action() {
+    if (photo.curtain) photo.curtain->setTexture("phase3_curtain_img1.png");
 }
 
 void PlayArea::P3_enterPhase() {
     playIntroVoice(3);
     showPhaseRoot(3);
+    photo.curtainNumber = 1;
+    P3_restyleCurtainButtons(1);
+    if (photo.curtain) photo.curtain->setTexture("phase3_curtain_img1.png");
+    if (wishes::is(thinkPopupNo, wishes::Kind::Curtain)) {
+        const float posXY = POSXY();
+        if (ww::Sprite* b = photo.curtainButtons[wishes::itemOf(thinkPopupNo)])
+            b->runAction(ww::RepeatForever::create(
+                ww::Sequence::create({ww::ScaleTo::create(0.3f, posXY * 1.1f), ww::ScaleTo::create(0.3f, posXY)})));
+    }
+}
+
+void PlayArea::P3_restyleCurtainButtons(int k) {
+    for (int i = 1; i <= 5; ++i) {
+        ww::Sprite* b = photo.curtainButtons[i];
+        if (!b) continue;
+        b->setScale(i == k ? kChosenScale : 1.0f);
+        b->setOpacity(i == k ? kChosenOpacity : 255);
+    }
 }
 
 // A touch ends the sad look of the posing puppy and brings its poses back.
@@ -23,9 +195,37 @@ void PlayArea::P3_wake() {
     RandomAnimation();
 }
 
-bool PlayArea::P3_touchesBegan(const Touches&) { return false; }
+bool PlayArea::P3_touchesBegan(const Touches&) {
+    P3_cameraStep();
+    P3_chooseCurtain();
+    return false;
+}
 
-void PlayArea::P3_closePreview(bool) { photo.isPopupOpen = false; }
+void PlayArea::P3_chooseCurtain() {
+    for (int k = 1; k <= 5; ++k) {
+        ww::Sprite* b = photo.curtainButtons[k];
+        if (!b || b->getOpacity() == kChosenOpacity || !b->boundingBox().containsPoint(touchPoint)) continue;
+        ww::audio::playEffect("tap button.mp3");
+        b->stopAllActions();
+        photo.curtainNumber = k;
+        photo.wishCurtain = k;
+        if (photo.curtain) photo.curtain->setTexture(numbered("phase3_curtain_img%d.png", k));
+        if (particleObjPlyArea) particleObjPlyArea->ResetParticle(false, {512 * POSX(), 384 * POSY()}, 0.1f);
+        unschedule(&PlayArea::P3_sadExpression);
+        RandomAnimation();
+        scheduleOnce(&PlayArea::fillProgress, 0.5f);
+        if (thinkPopupNo == wishes::wishFor(wishes::Kind::Curtain, k)) fulfilWish();
+        P3_restyleCurtainButtons(k);
+    }
+}
+
+bool PlayArea::P3_MenuAction(ww::MenuItem* item) {
+    switch (item->getTag()) {
+        case kCancelTag: P3_closePreview(true); return true;
+        case kDownloadTag: P3_download(); return true;
+        default: return false;
+    }
+}
 
 bool PlayArea::P3_backKey() {
     if (!photo.isPopupOpen) return false;
@@ -33,14 +233,14 @@ bool PlayArea::P3_backKey() {
     return true;
 }
 
-bool PlayArea::P3_MenuAction(ww::MenuItem* item) {
-    const int tag = item->getTag();
-    return tag == 15 || tag == 20;
+ww::Node* PlayArea::P3_wishButton(int wish) {
+    return wishes::is(wish, wishes::Kind::Curtain) ? photo.curtainButtons[wishes::itemOf(wish)] : nullptr;
 }
 
-ww::Node* PlayArea::P3_wishButton(int) { return nullptr; }
-
-void PlayArea::P3_stopItemActions() {}
+void PlayArea::P3_stopItemActions() {
+    for (int k = 1; k <= 5; ++k)
+        if (photo.curtainButtons[k]) photo.curtainButtons[k]->stopAllActions();
+}
 
 bool PlayArea::P3_wishTaken(int wish) {
     return wishes::is(wish, wishes::Kind::Curtain) && photo.wishCurtain != 0 &&

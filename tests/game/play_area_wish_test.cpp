@@ -29,7 +29,9 @@ void drawWishOf(PlayAreaTest& t, int phase) {
 TEST_F(PlayAreaTest, DrawSkipsWornClothesAndTheChosenCurtainButNothingElse) {
     open(1, 2, {1024, 768}, 7);
     std::set<int> seen = drawMany(area, 3000);
-    EXPECT_EQ(seen.size(), 80u) << "with nothing chosen every wish 1..80 comes up";
+    EXPECT_EQ(seen.count(76), 0u) << "the studio is built with curtain 1 chosen";
+    EXPECT_EQ(seen.size(), 79u) << "with nothing worn every other wish comes up";
+    area->photo.wishCurtain = 0;
 
     struct Case {
         int& (*member)(PlayArea*);
