@@ -229,8 +229,9 @@ public:
     ww::Sprite* P1_wornSprite(int category) const;
     // === end of phase 1 =======================================================================
 
-    // === phase 2: bath (PlayAreaBath.cpp) =====================================================
+    // === phase 2: bath (PlayAreaBath*.cpp) ====================================================
     BathState bath;
+    // Builds the bathroom, the tools, the bath puppy in characterDog and the dirt map.
     void createBathView();
     void P2_enterPhase();
     void P2_leavePhase();
@@ -239,6 +240,24 @@ public:
     virtual bool P2_touchesBegan(const Touches& ts);
     virtual void P2_touchesMoved(const Touches& ts);
     virtual void P2_touchesEnded(const Touches& ts);
+    // Scheduled steps of the bath.
+    void shampooSFX();
+    void Drop_animation();
+    void sound();
+    void shower_done();
+    void showerSFX();
+    // Shows the dirt markers and the anchors of the attached bubbles (a debug overlay), or hides them.
+    void P2_showDirtMap(bool on);
+    // The steps of the bath's touch handling, by tool.
+    void P2_spongeMove();
+    void P2_foamComplete();
+    void P2_showerMove();
+    void P2_dirtScan();
+    void P2_washingScan();
+    void P2_dryerMove();
+    void P2_dryingComplete();
+    // The dirt map of the puppy (marker points, bubble offsets), from its layout file.
+    void P2_buildDirtMap();
     // === end of phase 2 =======================================================================
 
     // === phase 3: photograph (PlayAreaPhoto.cpp, PlayAreaPhotoCapture.cpp) =====================

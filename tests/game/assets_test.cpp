@@ -114,7 +114,7 @@ TEST_F(AssetsTest, EveryParticleDefinitionAndSkeletonLoadsCleanly) {
             ParticleSystem* p = ParticleSystem::create(n);
             ASSERT_NE(p, nullptr) << n;
             EXPECT_FALSE(h.logged("cannot")) << n << ": " << ::testing::PrintToString(h.logLines());
-        } else if (endsWith(n, ".json")) {
+        } else if (endsWith(n, ".json") && !endsWith(n, "_bath_map.json")) {  // the bath's layout data is no skeleton
             std::string atlas = n.substr(0, n.size() - 5) + ".atlas";
             SkeletonAnimation* s = SkeletonAnimation::create(n, atlas, 1.0f);
             EXPECT_NE(s, nullptr) << n << ": " << ::testing::PrintToString(h.logLines());

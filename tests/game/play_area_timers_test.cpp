@@ -7,10 +7,11 @@ using namespace playtest;
 namespace {
 constexpr double kFrame = 1.0 / 60;
 
-// Times of the sad-expression ticks (each tick logs one line for the playing and one for the eating puppy).
+// Times of the sad-expression ticks (each tick logs one line for every puppy that turns sad).
 std::vector<double> sadTicks(const PlayAreaTest& t) {
-    std::vector<double> all = t.logTimes("Sad Expression"), ticks;
-    for (size_t i = 0; i < all.size(); i += 2) ticks.push_back(all[i]);
+    std::vector<double> ticks;
+    for (double at : t.logTimes("Sad Expression"))
+        if (ticks.empty() || at - ticks.back() > 1e-6) ticks.push_back(at);
     return ticks;
 }
 }  // namespace

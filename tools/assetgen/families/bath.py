@@ -1,4 +1,7 @@
 """Bathroom pictures: backdrops, tub layers, tools, foam, water drops, dirt and the invisible hit areas."""
+from functools import partial
+
+from lib import artb_bath_map
 from lib.artb_core import writer
 
 M = "artb_bath"
@@ -32,6 +35,9 @@ def assets():
         "EarLeftTemp.png": writer("artb_core", "blank", 60, 100),
         "EarLeftTemp2.png": writer("artb_core", "blank", 76, 84),
     }
+    # where the tools are tested against each puppy, made from the puppy art
+    for n in (1, 2):
+        a[f"dog_{n}_bath_map.json"] = partial(artb_bath_map.write_dirt_map, n)
     for n in (1, 2, 3, 4, 6, 7, 8, 9):
         a[f"bath_dust0{n}.png"] = writer(M, "dust", n)
     return a

@@ -7,7 +7,7 @@ import math
 
 from lib import palette as P
 from lib.artb_core import (OUT, circle, clipped, ellipse, lighten, darken, line, motif, rect, rrect_d,
-                           shade, shape, shine, shine_ellipse, st, shade_ellipse, star_d, heart_d, fit)
+                           shade, shape, shine, shine_ellipse, st, shade_ellipse, star_d, heart_d, fit, uid)
 
 TILE = "#cdeefa"
 TILE_LINE = "#a9dcef"
@@ -23,22 +23,24 @@ def _rim_local(img_cx, img_cy, img_h):
     return RIM_CX - img_cx, img_h / 2 - (RIM_CY - img_cy)
 
 
-def room():
-    out = [rect(0, 0, 1024, 768, 0, TILE, 0)]
-    for x in range(0, 1025, 64):
+def room(width=1024):
+    """The bathroom, `width` units wide; the fittings stay round the middle 1024."""
+    x0 = -(width - 1024) / 2
+    out = [rect(x0, 0, width, 768, 0, TILE, 0)]
+    for x in range(int(x0) // 64 * 64, int(x0 + width) + 1, 64):
         out.append(line(x, 0, x, 560, 0.5, TILE_LINE))
     for y in range(0, 561, 64):
-        out.append(line(0, y, 1024, y, 0.5, TILE_LINE))
-    out.append(rect(0, 250, 1024, 22, 0, P.TEAL, 0))
-    out.append(line(0, 250, 1024, 250, 0.7))
-    out.append(line(0, 272, 1024, 272, 0.7))
+        out.append(line(x0, y, x0 + width, y, 0.5, TILE_LINE))
+    out.append(rect(x0, 250, width, 22, 0, P.TEAL, 0))
+    out.append(line(x0, 250, x0 + width, 250, 0.7))
+    out.append(line(x0, 272, x0 + width, 272, 0.7))
     # floor
-    out.append(rect(0, 560, 1024, 208, 0, lighten(P.LILAC, 0.45), 0))
-    for x in range(0, 1024, 80):
+    out.append(rect(x0, 560, width, 208, 0, lighten(P.LILAC, 0.45), 0))
+    for x in range(int(x0) // 80 * 80, int(x0 + width), 80):
         for j, y in enumerate(range(560, 768, 50)):
             if (x // 80 + j) % 2 == 0:
                 out.append(rect(x, y, 80, 50, 0, lighten(P.LILAC, 0.25), 0))
-    out.append(line(0, 560, 1024, 560, 0.8))
+    out.append(line(x0, 560, x0 + width, 560, 0.8))
     # round window with a sky
     out.append(circle(150, 150, 96, P.WOOD))
     out.append(clipped(f"M64 150 A86 86 0 1 0 236 150 A86 86 0 1 0 64 150 Z", P.SKY_BOTTOM,
@@ -64,7 +66,8 @@ def backdrop_tablet():
 
 
 def backdrop_wide():
-    return 456, 324, room(), 1024, 768
+    """Drawn 2.25 x 2.4 times in a bath layer shown at 0.8 of its width: 1280 units fill the screen."""
+    return 570, 324, f'<g transform="translate(128 0)">{room(1280)}</g>', 1280, 768
 
 
 def bottom_panel():
@@ -128,14 +131,26 @@ def water_back():
 
 
 def water_front():
-    """Water in front of the puppy (drawn at 0.8 horizontally, so 700 wide covers the opening)."""
+    """The near half of the water in the tub, in front of the puppy: the rim's opening below a wavy
+    surface line. The bath shows it at full width, wobbling by 1 %, so it stays inside the opening."""
     w, h = 760, 190
-    top = 12
-    k = 10
-    seg = w / k
-    d = f"M0 {h} L0 {top + 8} " + "".join(f"Q{seg * (i + 0.5):.1f} {top - 6 if i % 2 else top + 16} {seg * (i + 1):.1f} {top + 8} " for i in range(k)) + f"L{w} {h} Z"
-    return w, h, (f'<path d="{d}" fill="{WATER}" fill-opacity="0.55"/>'
-                  f'<path d="{d.split(" L" + str(w))[0]}" fill="none" stroke="#ffffff" stroke-width="5" stroke-opacity="0.8" stroke-linecap="round"/>')
+    cx, cy = _rim_local(495, 300, h)
+    cx += w / 2
+    rx, ry = RIM_RX - 16, RIM_RY - 10
+    k = 12
+    seg = 2 * rx / k
+    top = cy - 4
+    wave = f"M{cx - rx - 10:.1f} {top:.1f} " + "".join(
+        f"Q{cx - rx + seg * (i + 0.5):.1f} {top - 7 if i % 2 else top + 7:.1f} {cx - rx + seg * (i + 1):.1f} {top:.1f} "
+        for i in range(k))
+    surface = wave + f"L{cx + rx + 10:.1f} {cy + ry + 10:.1f} L{cx - rx - 10:.1f} {cy + ry + 10:.1f} Z"
+    opening = (f"M{cx - rx:.1f} {cy:.1f} A{rx:.1f} {ry:.1f} 0 1 1 {cx + rx:.1f} {cy:.1f} "
+               f"A{rx:.1f} {ry:.1f} 0 1 1 {cx - rx:.1f} {cy:.1f} Z")
+    cid = uid("wf")
+    return w, h, (f'<defs><clipPath id="{cid}"><path d="{opening}"/></clipPath></defs>'
+                  f'<g clip-path="url(#{cid})"><path d="{surface}" fill="{WATER}" fill-opacity="0.55"/>'
+                  f'<path d="{wave}" fill="none" stroke="#ffffff" stroke-width="5" stroke-opacity="0.8" '
+                  f'stroke-linecap="round"/></g>')
 
 
 def _foam(cx, cy, r, k=0.5):

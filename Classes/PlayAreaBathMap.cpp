@@ -1,0 +1,137 @@
+// The bath's dirt map: where the 250 markers lie on the puppy and where the attached foam bubbles
+// ride on its bones. The points are layout data made from the puppy art by the asset generator
+// (one file per puppy); this file places them and draws them for review.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "Classes/Globals.h"
+#include "Classes/Layout.h"
+#include "Classes/PlayArea.h"
+#include "Classes/SkeletonSprite.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Sprite.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+
+namespace {
+
+// The bubbles that ride on a bone, by puppy; every other bubble stays at the skeleton's origin.
+const char* attachedBone(int puppy, int i) {
+    if (i >= 106 && i <= 248 && i % 2 == 0) return "body";
+    if (i >= 0 && i <= 20 && i % 2 == 0) return "ear_L";
+    if (puppy == 1) {
+        for (int h : {26, 28, 34, 40, 80, 90})
+            if (i == h) return "head";
+    } else {
+        for (int f : {30, 32, 34, 84})
+            if (i == f) return "face";
+    }
+    return nullptr;
+}
+
+bool readPoint(const nlohmann::json& v, ww::Vec2* out) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
+    const float x = v[0].get<float>(), y = v[1].get<float>();
+    if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    *out = {x, y};
+    return true;
+}
+
+}  // namespace
+
+void PlayArea::P2_buildDirtMap() {
+    const float posX = POSX(), posY = POSY();
+    const int puppy = characterSelected == 2 ? 2 : 1;
+    char file[32];
+    std::snprintf(file, sizeof file, "dog_%d_bath_map.json", puppy);
+
+    nlohmann::json map;
+    if (auto text = ww::files::readAssetText(file)) {
+        map = nlohmann::json::parse(*text, nullptr, false);
+        if (map.is_discarded() || !map.is_object()) {
+            ww::logWarning("[bath] cannot read the dirt map \"%s\": not a JSON object", file);
+            map = nlohmann::json::object();
+        }
+    } else {
+        ww::logWarning("[bath] cannot read the dirt map \"%s\": no such asset", file);
+        map = nlohmann::json::object();
+    }
+
+    // A missing point falls on the middle of the puppy's body, so the foam can still be completed.
+    ww::Vec2 fallback(512, 450);
+    if (characterDog)
+        if (ww::Bone* body = characterDog->findBone("body"))
+            fallback = characterDog->nodeToParentTransform().apply({body->worldX(), body->worldY() + 150});
+
+    const nlohmann::json& markers = map.contains("markers") ? map["markers"] : nlohmann::json();
+    const nlohmann::json& offsets = map.contains("offsets") ? map["offsets"] : nlohmann::json();
+    int missing = 0;
+    for (int i = 0; i < BathState::kMarkers; ++i) {
+        ww::Vec2 at;
+        if (!(markers.is_array() && size_t(i) < markers.size() && readPoint(markers[i], &at))) {
+            at = fallback;
+            ++missing;
+        }
+        bath.dirtMarkers[i]->setPosition(at.x * posX, at.y * posY);
+    }
+
+    int unplaced = 0;
+    for (int i = 0; i < BathState::kMarkers; ++i) {
+        const char* bone = attachedBone(puppy, i);
+        if (!bone || !characterDog) continue;
+        ww::Vec2 off;
+        const std::string key = std::to_string(i);
+        if (!(offsets.is_object() && offsets.contains(key) && readPoint(offsets[key], &off))) {
+            off = {};
+            ++unplaced;
+        }
+        bath.bubbles[i]->AttachBone(bone, off.x, off.y);
+    }
+    if (missing || unplaced)
+        ww::logWarning("[bath] dirt map \"%s\": %d marker points and %d bubble offsets missing or broken", file,
+                       missing, unplaced);
+}
+
+namespace {
+constexpr int kAnchorDotTag = 0x0B0B;
+}
+
+void PlayArea::P2_showDirtMap(bool on) {
+    if (bath.dirtMapOverlay) {
+        bath.dirtMapOverlay->removeFromParent();
+        bath.dirtMapOverlay = nullptr;
+    }
+    if (characterDog)
+        while (ww::Node* dot = characterDog->getChildByTag(kAnchorDotTag)) dot->removeFromParent();
+    if (!on || !bathLayer) return;
+
+    // Red: the markers the tools are tested against; blue: where the attached bubbles ride.
+    ww::Node* overlay = ww::Node::create();
+    bathLayer->addChild(overlay, 2000);
+    bath.dirtMapOverlay = overlay;
+    for (ww::Sprite* marker : bath.dirtMarkers) {
+        ww::Sprite* dot = ww::Sprite::create("ptex_dot32.png");
+        dot->setColor({230, 40, 40});
+        dot->setScale(0.35f);
+        dot->setPosition(marker->getPosition());
+        overlay->addChild(dot);
+    }
+    if (!characterDog) return;
+    const int puppy = characterSelected == 2 ? 2 : 1;
+    for (int i = 0; i < BathState::kMarkers; ++i) {
+        const char* bone = attachedBone(puppy, i);
+        if (!bone) continue;
+        SkeletonSprite* dot = SkeletonSprite::create("ptex_dot32.png", characterDog);
+        if (!dot) continue;
+        dot->setColor({40, 90, 240});
+        dot->setScale(0.25f);
+        dot->CanUpdateScaling(false);
+        dot->CanUpdateRotation(false);
+        dot->AttachBone(bone, bath.bubbles[i]->GetOffsetX(), bath.bubbles[i]->GetOffsetY());
+        dot->setTag(kAnchorDotTag);
+        characterDog->reorderChild(dot, 100);
+    }
+}

@@ -1,0 +1,234 @@
+// The bath's tool controller: what a touch picks up, what the sponge does while the finger moves
+// (foam, bubble by bubble, over the dirt map), and how every tool is put back.
+#include "Classes/Globals.h"
+#include "Classes/Layout.h"
+#include "Classes/ParticleSetup.h"
+#include "Classes/PlayArea.h"
+#include "Classes/SettingPanel.h"
+#include "Classes/SkeletonSprite.h"
+#include "engine/actions/Actions.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/Sprite.h"
+
+namespace {
+
+const ww::Vec2 kOffscreen(15151515, 515151);
+const ww::Vec2 kSpongeHome(281, 136);
+const ww::Vec2 kShowerHome(523, 171);
+const ww::Vec2 kDryerHome(853, 160);
+constexpr int kPulseTag = 0xB0B;
+
+// The foam's breathing: 1.0 -> 1.1 -> 1.0 every 1.4 s. A bubble already breathing keeps its one
+// pulse, so sponging over it again does not pile up actions.
+void startPulse(ww::Node* bubble) {
+    if (!bubble || bubble->getActionByTag(kPulseTag)) return;
+    ww::Action* pulse = ww::RepeatForever::create(
+        ww::Sequence::create({ww::ScaleTo::create(0.7f, 1.1f), ww::ScaleTo::create(0.7f, 1.0f)}));
+    pulse->setTag(kPulseTag);
+    bubble->runAction(pulse);
+}
+
+void showSettings() {
+    if (Setting) Setting->ShowSettingPanel();
+}
+
+void hideSettings() {
+    if (Setting) Setting->HideSettingPanel();
+}
+
+}  // namespace
+
+bool PlayArea::P2_touchesBegan(const Touches&) {
+    if (!bathLayer || bathLayer->getScaleX() <= 0) return false;
+    BathState& b = bath;
+    const float posX = POSX(), posY = POSY();
+    ww::log("Layer %0.2f", bathLayer->getScaleX());
+    b.bathIdleCounter = 0;
+
+    const ww::Vec2 bottle = b.shampooBottle->getPosition();
+    const ww::Rect shampooArea(bottle.x - 100 * posX, bottle.y - 110 * posY, 125 * posX, 220 * posY);
+    if (shampooArea.containsPoint(touchPoint)) {
+        // A hint: the sponge hops where it lies.
+        if (b.sponge->numberOfRunningActions() == 0) {
+            b.sponge->runAction(ww::JumpTo::create(0.6f, kSpongeHome, 20, 2));
+            return false;
+        }
+    }
+    if (b.sponge->boundingBox().containsPoint(touchPoint)) {
+        b.sponge->stopAllActions();
+        b.bathTool = 1;
+        if (!b.lookingDown) {
+            b.idleGate = true;
+            b.lookingDown = true;
+            idlelookdown();
+        }
+    } else if (b.showerHead->boundingBox().containsPoint(touchPoint)) {
+        b.bathTool = 2;
+        bool dry = true;
+        for (ww::Sprite* drop : b.waterDrops) dry = dry && drop->getScaleX() <= 0;
+        if (dry) b.hairDryer->setOpacity(150);
+    } else if (b.hairDryer->boundingBox().containsPoint(touchPoint) && b.hairDryer->getOpacity() > 150) {
+        if (!b.blowerPlaying) {
+            b.blowerPlaying = true;
+            b.bathSoundId = ww::audio::playEffect("blower.mp3", true);
+        }
+        b.bathTool = 3;
+        if (!b.lookingDown) {
+            b.lookingDown = true;
+            idlelookdown();
+        }
+    }
+    return false;
+}
+
+void PlayArea::P2_touchesMoved(const Touches&) {
+    if (!bathLayer || bathLayer->getScaleX() <= 0) return;
+    bath.bathIdleCounter = 0;
+    switch (bath.bathTool) {
+        case 1: P2_spongeMove(); break;
+        case 2: P2_showerMove(); break;
+        case 3: P2_dryerMove(); break;
+        default: break;
+    }
+}
+
+void PlayArea::P2_spongeMove() {
+    BathState& b = bath;
+    if (!b.toolPicked) {
+        b.toolPicked = true;
+        ww::audio::playEffect("tap button.mp3");
+        b.foamParticle->runAction(ww::Sequence::create({ww::DelayTime::create(0.5f), ww::ScaleTo::create(0, 1)}));
+    }
+    hideSettings();
+
+    // The real sponge follows unseen; the player sees the one above the finger, with the foam.
+    b.sponge->setOpacity(0);
+    b.sponge->setPosition(bathLayer->convertToNodeSpace(convertToWorldSpace(touchPoint)) + ww::Vec2(0, 80));
+    b.foamParticle->setPosition(touchPoint + ww::Vec2(0, 80));
+    b.dragSponge->setPosition(touchPoint + ww::Vec2(0, 80));
+    b.spongeProbe->setPosition(touchPoint + ww::Vec2(-20, 30));
+
+    const ww::Rect probe = b.spongeProbe->boundingBox();
+    for (int i = 0; i < BathState::kMarkers; ++i) {
+        if (!probe.intersectsRect(b.dirtMarkers[i]->boundingBox())) continue;
+        b.anyBubble = true;
+        if (!b.shampooSfxPlaying) {
+            b.shampooSfxPlaying = true;
+            ww::audio::playEffect("shampoo spray.mp3");
+            scheduleOnce(&PlayArea::shampooSFX, 0.3f);
+        }
+        startPulse(b.bubbles[i]);
+        if (i >= 60 && i <= 69) {
+            b.noseHolder->setScale(1);
+            ww::Sprite* small = b.smallBubbles[i - 60];
+            small->setVisible(true);
+            small->setScale(1);
+            small->setOpacity(255);
+            startPulse(b.bubbles[i - 60]);
+        }
+        if (i >= 100 && i <= 103) {
+            b.earHolder->setScale(1);
+            ww::Sprite* small = b.smallBubbles[i - 90];
+            small->setVisible(true);
+            small->setScale(1);
+            small->setOpacity(255);
+            startPulse(b.bubbles[i - 90]);
+        }
+        b.bubbles[i]->setVisible(true);
+        b.bubbles[i]->setScale(1);
+        b.bubbles[i]->setOpacity(255);
+        // Sponging again wipes the drops and takes the dryer away.
+        b.dropState = 0;
+        for (ww::Sprite* drop : b.waterDrops) {
+            drop->setScale(0, 0);
+            drop->stopAllActions();
+        }
+        b.hairDryer->setOpacity(150);
+    }
+
+    if (b.shampooDone) return;
+    // Complete when every bubble has left scale 0, and the small bubbles too, with the ear's dirt
+    // (slot 14) still in place.
+    for (SkeletonSprite* bubble : b.bubbles)
+        if (bubble->getScaleX() == 0) return;
+    for (ww::Sprite* small : b.smallBubbles)
+        if (small->getScaleX() == 0) return;
+    if (b.earDirt->getScaleX() == 0) return;
+    P2_foamComplete();
+}
+
+void PlayArea::P2_foamComplete() {
+    BathState& b = bath;
+    b.bathTool = -1;
+    b.lookingDown = false;
+    b.sponge->setPosition(kSpongeHome);
+    b.sponge->setOpacity(255);
+    b.dragSponge->setPosition(kOffscreen);
+    b.foamParticle->stopAllActions();
+    b.foamParticle->setScale(0);
+    b.spongeProbe->setPosition(touchPoint + ww::Vec2(-20, -2000));
+    showSettings();
+    b.shampooDone = true;
+    if (!b.lovelyVoicePlayed) {
+        b.lovelyVoicePlayed = true;
+        ww::audio::playEffect("AW LOVELY SHAMPOO .mp3");
+        if (particleObjPlyArea) particleObjPlyArea->ResetParticle(false, {520, 434}, 0.2f);
+        scheduleOnce(&PlayArea::fillProgress, 0.5f);
+    }
+}
+
+void PlayArea::shampooSFX() { bath.shampooSfxPlaying = false; }
+
+void PlayArea::P2_touchesEnded(const Touches&) {
+    if (!bathLayer || bathLayer->getScaleX() <= 0) return;
+    BathState& b = bath;
+    b.bathIdleCounter = 0;
+    switch (b.bathTool) {
+        case 1:
+            b.lookingDown = false;
+            b.toolPicked = false;
+            b.bathTool = -1;
+            b.sponge->setPosition(kSpongeHome);
+            b.sponge->setOpacity(255);
+            b.dragSponge->setPosition(kOffscreen);
+            b.spongeProbe->setPosition(touchPoint + ww::Vec2(-20, -300));
+            showSettings();
+            b.idleGate = false;
+            b.foamParticle->stopAllActions();
+            b.foamParticle->setScale(0);
+            break;
+        case 2:
+            b.showerSfxPlaying = false;
+            b.toolPicked = false;
+            b.lookingDown = false;
+            b.bathTool = -1;
+            b.showerHead->setScale(1);
+            b.showerInHand->setScale(0);
+            b.showerInHand->setPosition(kShowerHome);
+            b.showerParticle->setPosition(touchPoint + ww::Vec2(-100, -1000));
+            b.showerSpray->setPosition(touchPoint + ww::Vec2(-90, 1000));
+            showSettings();
+            ww::audio::stopEffect(b.bathSoundId);
+            bathLayer->reorderChild(b.showerInHand, 10);
+            b.idleGate = false;
+            unschedule(&PlayArea::showerSFX);
+            break;
+        case 3:
+            b.blowerPlaying = false;
+            b.toolPicked = false;
+            b.lookingDown = false;
+            b.bathTool = -1;
+            b.hairDryer->setScale(1);
+            b.dryerInHand->setScale(0);
+            b.dryerInHand->setPosition(kDryerHome);
+            b.dryerProbe->setPosition(touchPoint + ww::Vec2(-180, -1000));
+            showSettings();
+            ww::audio::stopEffect(b.bathSoundId);
+            b.idleGate = false;
+            b.dryerInHand->stopAllActions();
+            break;
+        default: break;
+    }
+}
