@@ -105,9 +105,11 @@ def tub_front():
     cx, cy = _rim_local(501, 263, h)
     cx += w / 2
     rx, ry = RIM_RX + 8, RIM_RY + 10
-    # front half of the rim band plus the front wall down to the feet
+    # front half of the rim band plus a deep front wall down to the feet: the puppy's skeleton origin,
+    # where the foam bubbles that ride on no bone wait, must stay hidden behind it for both puppies
     d = (f"M{cx - rx:.1f} {cy:.1f} A{rx:.1f} {ry:.1f} 0 0 0 {cx + rx:.1f} {cy:.1f} "
-         f"Q{cx + rx - 8:.1f} {cy + 170:.1f} {cx:.1f} {cy + 178:.1f} Q{cx - rx + 8:.1f} {cy + 170:.1f} {cx - rx:.1f} {cy:.1f} Z")
+         f"C{cx + rx + 4:.1f} {cy + 140:.1f} {cx + rx - 26:.1f} {cy + 178:.1f} {cx:.1f} {cy + 178:.1f} "
+         f"C{cx - rx + 26:.1f} {cy + 178:.1f} {cx - rx - 4:.1f} {cy + 140:.1f} {cx - rx:.1f} {cy:.1f} Z")
     inner_edge = f"M{cx - RIM_RX + 14:.1f} {cy:.1f} A{RIM_RX - 14:.1f} {RIM_RY - 6:.1f} 0 0 0 {cx + RIM_RX - 14:.1f} {cy:.1f}"
     out = []
     for fx in (cx - rx * 0.62, cx + rx * 0.62):
