@@ -34,7 +34,6 @@ struct BathTest : playtest::PlayAreaTest {
         h->tap(centre(play->loadingClose));
         h->step();
         ASSERT_EQ(play->loadingClose, nullptr);
-        h->clearRecords();
     }
     virtual std::vector<std::string> searchPaths() { return {WW_BUILD_ASSET_DIR}; }
 
