@@ -115,7 +115,7 @@ void PlayArea::P2_showDirtMap(bool on) {
     for (ww::Sprite* marker : bath.dirtMarkers) {
         ww::Sprite* dot = ww::Sprite::create("ptex_dot32.png");
         dot->setColor({230, 40, 40});
-        dot->setScale(0.35f);
+        dot->setScale(0.45f);
         dot->setPosition(marker->getPosition());
         overlay->addChild(dot);
     }
@@ -126,8 +126,8 @@ void PlayArea::P2_showDirtMap(bool on) {
         if (!bone) continue;
         SkeletonSprite* dot = SkeletonSprite::create("ptex_dot32.png", characterDog);
         if (!dot) continue;
-        dot->setColor({40, 90, 240});
-        dot->setScale(0.25f);
+        dot->setColor({20, 60, 255});
+        dot->setScale(0.55f);
         dot->CanUpdateScaling(false);
         dot->CanUpdateRotation(false);
         dot->AttachBone(bone, bath.bubbles[i]->GetOffsetX(), bath.bubbles[i]->GetOffsetY());
