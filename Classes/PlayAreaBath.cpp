@@ -241,12 +241,7 @@ void PlayArea::createBathView() {
 
 void PlayArea::P2_enterPhase() {
     BathState& b = bath;
-    // The puppy takes off what it wears for the bath.
-    if (dress.wornHat) dress.wornHat->setVisible(false);
-    if (dress.wornGlasses) dress.wornGlasses->setVisible(false);
-    dress.isGlassesWorn = false;
-    dress.isHatWorn = false;
-
+    // The dress-up puppy is undressed for the bath by the dress-up's own leave step.
     if (isIphone5) wideRelayoutForBath();
     playIntroVoice(2);
     if (bathLayer) {

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "Classes/Wishes.h"
+#include "engine/base/Random.h"
 #include "tests/game/play_area_dressup_fixture.h"
 
 using namespace dresstest;
@@ -191,8 +192,11 @@ TEST_F(DressUpTest, TheBubbleOpensThePanelOfItsWishWithoutLookingAtTheFirstOpeni
     h->advance(1.4);
     EXPECT_EQ(content(S::kHat)->getPosition(), ww::Vec2(-900, 0));
     EXPECT_GT(item(S::kHat, 7)->numberOfRunningActions(), 0u);
-    // A new wish ends every pulse.
+    // A new wish ends every pulse. The draw is made from a known seed: whatever else consumed random
+    // numbers before (the bath's particles, say) it must not draw this same hat again.
+    ww::random::seed(1);
     area->setThinkPopup();
+    ASSERT_NE(area->thinkPopupNo, 47);
     EXPECT_EQ(item(S::kHat, 7)->numberOfRunningActions(), 0u);
 }
 
