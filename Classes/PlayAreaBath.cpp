@@ -14,7 +14,6 @@
 
 namespace {
 
-const ww::Vec2 kOffscreen(15151515, 515151);
 const ww::Vec2 kOffscreenJet(151151, 15315);
 
 // One dust slot: picture, bone and offset on the puppy's skeleton.
@@ -231,11 +230,11 @@ void PlayArea::createBathView() {
     b.dryerParticle->setPosition(-100, 250);
     b.dryerInHand->addChild(b.dryerParticle, 10);
     b.dragSponge = ww::Sprite::create("bath_sponge.png");
-    b.dragSponge->setPosition(kOffscreen);
+    b.dragSponge->setPosition(OFFSCREEN_POINT);
     b.dragSponge->setScale(1 * posXY, 1 * posXY);
     addChild(b.dragSponge, 10000);
     b.foamParticle = ww::ParticleSystem::create("bubbleParticle.plist");
-    b.foamParticle->setPosition(kOffscreen);
+    b.foamParticle->setPosition(OFFSCREEN_POINT);
     addChild(b.foamParticle, 9999);
 }
 
@@ -251,7 +250,7 @@ void PlayArea::P2_enterPhase() {
             showPhaseRoot(2);
     }
 
-    if (b.showerParticle) b.showerParticle->setPosition(kOffscreen);
+    if (b.showerParticle) b.showerParticle->setPosition(OFFSCREEN_POINT);
     if (b.hairDryer) b.hairDryer->setOpacity(150);
     b.toolPicked = false;
     b.lookingDown = false;

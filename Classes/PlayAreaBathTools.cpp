@@ -14,7 +14,6 @@
 
 namespace {
 
-const ww::Vec2 kOffscreen(15151515, 515151);
 const ww::Vec2 kSpongeHome(281, 136);
 const ww::Vec2 kShowerHome(523, 171);
 const ww::Vec2 kDryerHome(853, 160);
@@ -165,7 +164,7 @@ void PlayArea::P2_foamComplete() {
     b.lookingDown = false;
     b.sponge->setPosition(kSpongeHome);
     b.sponge->setOpacity(255);
-    b.dragSponge->setPosition(kOffscreen);
+    b.dragSponge->setPosition(OFFSCREEN_POINT);
     b.foamParticle->stopAllActions();
     b.foamParticle->setScale(0);
     b.spongeProbe->setPosition(touchPoint + ww::Vec2(-20, -2000));
@@ -192,7 +191,7 @@ void PlayArea::P2_touchesEnded(const Touches&) {
             b.bathTool = -1;
             b.sponge->setPosition(kSpongeHome);
             b.sponge->setOpacity(255);
-            b.dragSponge->setPosition(kOffscreen);
+            b.dragSponge->setPosition(OFFSCREEN_POINT);
             b.spongeProbe->setPosition(touchPoint + ww::Vec2(-20, -300));
             showSettings();
             b.idleGate = false;

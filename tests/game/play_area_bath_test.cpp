@@ -1,5 +1,6 @@
 // The bath, played through its touch steps: a whole bath for each puppy, the short cuts and the
 // rules that hold it together (the ear dirt, the praise once per visit, the drops and the dryer).
+#include "Classes/Layout.h"
 #include "Classes/Wishes.h"
 #include "engine/scene/ProgressTimer.h"
 #include "tests/game/play_area_bath_fixture.h"
@@ -213,7 +214,7 @@ TEST_F(BathTest, EveryToolGoesBackWhenTheTouchEnds) {
         if (t.loop) EXPECT_EQ(stops(b().bathSoundId), 1);
     }
     EXPECT_EQ(b().sponge->getOpacity(), 255);
-    EXPECT_EQ(b().dragSponge->getPosition(), ww::Vec2(15151515, 515151));
+    EXPECT_EQ(b().dragSponge->getPosition(), OFFSCREEN_POINT);
     EXPECT_EQ(b().showerInHand->getScaleX(), 0);
     EXPECT_EQ(b().showerInHand->getPosition(), ww::Vec2(523, 171));
     EXPECT_EQ(b().dryerInHand->getScaleX(), 0);
