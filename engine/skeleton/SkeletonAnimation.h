@@ -74,6 +74,7 @@ private:
     std::unique_ptr<Skeleton> skeleton_;
     std::unique_ptr<AnimationState> state_;
     std::vector<Vertex> vertices_;
+    std::vector<float> world_;
     std::vector<uint16_t> indices_;
     Batch batch_;
 };
