@@ -345,9 +345,9 @@ void AnimationState::apply(Skeleton& skeleton) {
             const TrackEntry* e = chain[k];
             mix[k] = k == 0 || e->mixDuration <= 0 ? 1 : std::min(1.0f, e->mixTime / e->mixDuration);
         }
-        float rest = alpha;
+        float rest = 1;
         for (int k = n - 1; k >= 0; --k) {
-            weight[k] = rest * mix[k];
+            weight[k] = (firstTrack ? 1.0f : std::clamp(chain[k]->alpha, 0.0f, 1.0f)) * rest * mix[k];
             rest *= 1 - mix[k];
         }
         for (int k = 0; k < n; ++k) {

@@ -43,7 +43,7 @@ struct TrackEntry {
     float delay = 0;
     float trackTime = 0;  // seconds played, time scale applied
     float timeScale = 1;  // this entry's own speed factor
-    float alpha = 1;  // 0..1: weight of the track's pose over the tracks below (all of it on track 0)
+    float alpha = 1;  // 0..1: weight of this entry's pose over the tracks below (track 0 ignores it)
     float mixDuration = 0;  // seconds the crossfade from the previous entry lasts
     float mixTime = 0;  // seconds of that crossfade played
     TrackEntry* mixingFrom = nullptr;  // the entry fading out under this one, or null
