@@ -42,10 +42,23 @@ void Curves::setBezier(size_t key, int channel, float cx1, float cy1, float cx2,
     }
 }
 
+void Curves::finish() {
+    size_t n = times.size();
+    keysPerSecond = n > 1 && times.back() > times.front() ? float(n - 1) / (times.back() - times.front()) : 0;
+}
+
 int Curves::evaluate(float time, float* out) const {
-    int n = int(times.size());
-    int i = keyBefore(times, time);
-    if (i < 0) return -1;
+    const int n = int(times.size());
+    if (n == 0 || !(time >= times[0])) return -1;
+    int i = n - 1;
+    if (time < times[size_t(n) - 1]) {
+        // Guess from the average spacing, then step; uneven keys fall back to a binary search.
+        i = std::clamp(int((time - times[0]) * keysPerSecond), 0, n - 2);
+        int steps = 0;
+        while (times[size_t(i) + 1] <= time && ++steps < 4) ++i;
+        while (times[size_t(i)] > time && ++steps < 4) --i;
+        if (steps >= 4) i = keyBefore(times, time);
+    }
     const float* a = &values[size_t(i) * size_t(channels)];
     float sh = shift.empty() ? 0 : shift[size_t(i)];
     if (i == n - 1 || kinds[size_t(i)] == Stepped) {
@@ -78,29 +91,11 @@ int Curves::evaluate(float time, float* out) const {
 
 namespace {
 
-float& boneField(Bone& bone, BoneProperty p) {
-    switch (p) {
-    case BoneProperty::Rotate: return bone.rotation;
-    case BoneProperty::X: return bone.x;
-    case BoneProperty::Y: return bone.y;
-    case BoneProperty::ScaleX: return bone.scaleX;
-    case BoneProperty::ScaleY: return bone.scaleY;
-    case BoneProperty::ShearX: return bone.shearX;
-    default: return bone.shearY;
-    }
-}
-
-float setupField(const BoneData& d, BoneProperty p) {
-    switch (p) {
-    case BoneProperty::Rotate: return d.rotation;
-    case BoneProperty::X: return d.x;
-    case BoneProperty::Y: return d.y;
-    case BoneProperty::ScaleX: return d.scaleX;
-    case BoneProperty::ScaleY: return d.scaleY;
-    case BoneProperty::ShearX: return d.shearX;
-    default: return d.shearY;
-    }
-}
+// By BoneProperty: the local pose field and its setup value.
+float Bone::* const kBoneField[] = {&Bone::rotation, &Bone::x, &Bone::y, &Bone::scaleX,
+                                    &Bone::scaleY, &Bone::shearX, &Bone::shearY};
+const float BoneData::* const kSetupField[] = {&BoneData::rotation, &BoneData::x, &BoneData::y, &BoneData::scaleX,
+                                               &BoneData::scaleY, &BoneData::shearX, &BoneData::shearY};
 
 float& colorComponent(Slot& s, int c) {
     switch (c) {
@@ -134,15 +129,15 @@ void BoneTimeline::apply(Skeleton& skeleton, float time, const TimelineApply& ho
     float v[2];
     if (curves.evaluate(time, v) < 0) {
         if (how.blend == MixBlend::Setup)
-            for (int c = 0; c < curves.channels; ++c) boneField(target, props[c]) = setupField(setup, props[c]);
+            for (int c = 0; c < curves.channels; ++c) target.*kBoneField[int(props[c])] = setup.*kSetupField[int(props[c])];
         return;
     }
     for (int c = 0; c < curves.channels; ++c) {
         BoneProperty p = props[c];
-        float s = setupField(setup, p);
+        float s = setup.*kSetupField[int(p)];
         // Keys are relative to the setup pose: added, or multiplied for scale.
         float keyed = (p == BoneProperty::ScaleX || p == BoneProperty::ScaleY) ? s * v[c] : s + v[c];
-        float& field = boneField(target, p);
+        float& field = target.*kBoneField[int(p)];
         if (how.alpha >= 1) {
             field = keyed;
         } else if (how.blend == MixBlend::Setup) {

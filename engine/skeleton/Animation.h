@@ -23,6 +23,10 @@ struct Curves {
     std::vector<uint8_t> kinds;  // one per key: the segment from this key to the next
     std::vector<float> samples;  // x, y per sample, per key and channel; empty when no key is bezier
     std::vector<float> shift;  // per key, added to the result (whole turns of unwrapped rotations)
+    float keysPerSecond = 0;  // where to start looking for a time's key; see finish()
+
+    // Call once the keys are in: keys are mostly evenly spaced, so a time's key is first guessed.
+    void finish();
 
     // Makes the segment after `key` a bezier for that channel; handles in absolute units (seconds and
     // the property's own units). Call once the values of both keys are final.

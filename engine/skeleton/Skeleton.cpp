@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 
 namespace ww {
+
+static_assert(offsetof(Bone, shearY) - offsetof(Bone, x) == 6 * sizeof(float) &&
+                  offsetof(Bone, ashearY) - offsetof(Bone, ax) == 6 * sizeof(float),
+              "the pose and the applied values are copied as blocks of seven floats");
 
 Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
     bones.resize(data_->bones.size());
@@ -60,15 +66,8 @@ void Skeleton::update(float dt) {
 }
 
 void Skeleton::updateWorldTransform() {
-    for (auto& b : bones) {
-        b.ax = b.x;
-        b.ay = b.y;
-        b.arotation = b.rotation;
-        b.ascaleX = b.scaleX;
-        b.ascaleY = b.scaleY;
-        b.ashearX = b.shearX;
-        b.ashearY = b.shearY;
-    }
+    // Constraints start from the pose the animations set.
+    for (auto& b : bones) std::memcpy(&b.ax, &b.x, sizeof(float) * 7);
     for (const Step& s : order_) {
         switch (s.kind) {
         case 0: bones[size_t(s.index)].updateWorldTransform(*this); break;
@@ -302,11 +301,14 @@ int Skeleton::computeWorldVertices(int slot, std::vector<float>& out) const {
 
 void Skeleton::computeWorldVertices(const Slot& slot, const Attachment& att, float* out) const {
     const Bone& bone = bones[size_t(slot.bone)];
+    // Copied out: `out` could alias anything as far as the compiler knows.
+    const float ba = bone.a, bb = bone.b, bc = bone.c, bd = bone.d, bx = bone.worldXValue, by = bone.worldYValue;
     if (att.type == Attachment::Type::Region) {
-        for (int k = 0; k < 4; ++k) {
-            float vx = att.offset[k * 2], vy = att.offset[k * 2 + 1];
-            out[k * 2] = bone.a * vx + bone.b * vy + bone.worldXValue;
-            out[k * 2 + 1] = bone.c * vx + bone.d * vy + bone.worldYValue;
+        const float* o = att.offset;
+        for (int k = 0; k < 8; k += 2) {
+            float vx = o[k], vy = o[k + 1];
+            out[k] = ba * vx + bb * vy + bx;
+            out[k + 1] = bc * vx + bd * vy + by;
         }
         return;
     }
@@ -320,8 +322,8 @@ void Skeleton::computeWorldVertices(const Slot& slot, const Attachment& att, flo
                 vx += deform[i * 2];
                 vy += deform[i * 2 + 1];
             }
-            out[i * 2] = bone.a * vx + bone.b * vy + bone.worldXValue;
-            out[i * 2 + 1] = bone.c * vx + bone.d * vy + bone.worldYValue;
+            out[i * 2] = ba * vx + bb * vy + bx;
+            out[i * 2 + 1] = bc * vx + bd * vy + by;
         }
         return;
     }

@@ -17,6 +17,7 @@ public:
     const BoneData* data = nullptr;
     int parent = -1;
     // Local pose, in the parent's space; angles in degrees, counter-clockwise. Animations set it.
+    // (These seven and the applied seven below are kept in this order: they are copied as a block.)
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
     Inherit inherit = Inherit::Normal;
     bool active = true;

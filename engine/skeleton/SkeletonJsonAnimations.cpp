@@ -76,6 +76,7 @@ Curves SkeletonJsonLoader::buildCurves(std::vector<Key>& keys, int channels, con
             fail(kw, "curve is neither a name, a number nor an array");
         }
     }
+    c.finish();
     return c;
 }
 
