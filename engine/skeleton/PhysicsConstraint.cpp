@@ -61,7 +61,7 @@ void PhysicsConstraint::apply(Skeleton& sk) {
     // A long pause (the game in the background) does not replay every missed step.
     remaining_ = std::min(remaining_, h * 8);
     if (remaining_ >= h) {
-        float limit = d.limit * h * float(int(remaining_ / h));
+        float limit = std::max(0.0f, d.limit) * h * float(int(remaining_ / h));
         auto clamp = [&](float v) { return std::clamp(v, -limit, limit); };
         // The mass stays behind by `inertia` of how far the bone moved.
         float dx = clamp(bone.worldXValue - ux_), dy = clamp(bone.worldYValue - uy_);
