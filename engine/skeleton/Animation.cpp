@@ -47,13 +47,23 @@ void Curves::finish() {
     keysPerSecond = n > 1 && times.back() > times.front() ? float(n - 1) / (times.back() - times.front()) : 0;
 }
 
-int Curves::evaluate(float time, float* out) const {
+namespace {
+// Curves::evaluate, inlined into the bone timelines, which run for nearly every bone every frame.
+inline __attribute__((always_inline)) int evaluateCurves(const Curves& cv, float time, float* out) {
+    const auto& times = cv.times;
+    const auto& values = cv.values;
+    const auto& kinds = cv.kinds;
+    const auto& samples = cv.samples;
+    const auto& shift = cv.shift;
+    const int channels = cv.channels;
+    constexpr int kSamples = Curves::kSamples;
+    using Kind = Curves::Kind;
     const int n = int(times.size());
     if (n == 0 || !(time >= times[0])) return -1;
     int i = n - 1;
     if (time < times[size_t(n) - 1]) {
         // Guess from the average spacing, then step; uneven keys fall back to a binary search.
-        i = std::clamp(int((time - times[0]) * keysPerSecond), 0, n - 2);
+        i = std::clamp(int((time - times[0]) * cv.keysPerSecond), 0, n - 2);
         int steps = 0;
         while (times[size_t(i) + 1] <= time && ++steps < 4) ++i;
         while (times[size_t(i)] > time && ++steps < 4) --i;
@@ -61,13 +71,14 @@ int Curves::evaluate(float time, float* out) const {
     }
     const float* a = &values[size_t(i) * size_t(channels)];
     float sh = shift.empty() ? 0 : shift[size_t(i)];
-    if (i == n - 1 || kinds[size_t(i)] == Stepped) {
+    const Kind kind = Kind(kinds[size_t(i)]);
+    if (i == n - 1 || kind == Curves::Stepped) {
         for (int c = 0; c < channels; ++c) out[c] = a[c] + sh;
         return i;
     }
     const float* b = a + channels;
     float t0 = times[size_t(i)], t1 = times[size_t(i) + 1];
-    if (kinds[size_t(i)] == Linear) {
+    if (kind == Curves::Linear) {
         float p = t1 > t0 ? (time - t0) / (t1 - t0) : 1;
         for (int c = 0; c < channels; ++c) out[c] = a[c] + (b[c] - a[c]) * p + sh;
         return i;
@@ -86,6 +97,9 @@ int Curves::evaluate(float time, float* out) const {
     }
     return i;
 }
+}  // namespace
+
+int Curves::evaluate(float time, float* out) const { return evaluateCurves(*this, time, out); }
 
 // --- bones ------------------------------------------------------------------------------------
 
@@ -127,7 +141,7 @@ void BoneTimeline::apply(Skeleton& skeleton, float time, const TimelineApply& ho
     Bone& target = skeleton.bones[size_t(bone)];
     const BoneData& setup = *target.data;
     float v[2];
-    if (curves.evaluate(time, v) < 0) {
+    if (evaluateCurves(curves, time, v) < 0) {
         if (how.blend == MixBlend::Setup)
             for (int c = 0; c < curves.channels; ++c) target.*kBoneField[int(props[c])] = setup.*kSetupField[int(props[c])];
         return;

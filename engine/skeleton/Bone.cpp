@@ -72,16 +72,27 @@ void Bone::updateWorldTransform(const Skeleton& sk) {
         return;
     }
     const Bone& p = sk.bones[size_t(parent)];
-    float pa = p.a, pb = p.b, pc = p.c, pd = p.d;
+    const float pa = p.a, pb = p.b, pc = p.c, pd = p.d;
     worldXValue = pa * ax + pb * ay + p.worldXValue;
     worldYValue = pc * ax + pd * ay + p.worldYValue;
+    if (inherit != Inherit::Normal) {
+        updateWorldInherited(sk, la, lb, lc, ld);
+        return;
+    }
+    a = pa * la + pb * lc;
+    b = pa * lb + pb * ld;
+    c = pc * la + pd * lc;
+    d = pc * lb + pd * ld;
+}
+
+// Kept apart from the normal case, which is nearly every bone and wants to stay small.
+__attribute__((noinline)) void Bone::updateWorldInherited(const Skeleton& sk, float la, float lb, float lc, float ld) {
+    const float skx = sk.scaleX, sky = sk.scaleY;
+    const Bone& p = sk.bones[size_t(parent)];
+    float pa = p.a, pb = p.b, pc = p.c, pd = p.d;
     switch (inherit) {
     case Inherit::Normal:
-        a = pa * la + pb * lc;
-        b = pa * lb + pb * ld;
-        c = pc * la + pd * lc;
-        d = pc * lb + pd * ld;
-        return;
+        break;
     case Inherit::OnlyTranslation:
         a = la;
         b = lb;

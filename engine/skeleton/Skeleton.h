@@ -51,6 +51,10 @@ public:
     // axes are m times the local rotation, scale and shear. Exact for every mode but the two no-scale
     // ones, where it is the parent's rotation alone.
     void parentFrame(const Skeleton& skeleton, float m[4]) const;
+
+private:
+    // The inherit modes other than normal, given the local axes (la, lc) and (lb, ld).
+    void updateWorldInherited(const Skeleton& skeleton, float la, float lb, float lc, float ld);
 };
 
 struct Slot {
