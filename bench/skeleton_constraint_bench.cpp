@@ -1,6 +1,7 @@
 // One frame of a 60-bone quadruped as an artist would rig it: four legs on two-bone IK, head, tail and
 // ears on one-bone IK, eight transform constraints (eyes, tail, hair), every bone animated with
-// bezier keys. Animation state update and apply, world transforms and every attachment's vertices.
+// linear and bezier keys, a picture on every bone but the IK targets, two weighted meshes. Animation
+// state update and apply, world transforms and every attachment's vertices.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,8 +20,10 @@ struct RigBuilder {
     int boneCount = 0, slotCount = 0;
     std::vector<std::string> animated;
 
+    // Bones that only steer (IK targets) get no picture and only move.
+    std::vector<std::string> steering;
     void bone(const std::string& name, const std::string& parent, float x, float y, float rot, float len,
-              bool animate = true) {
+              bool animate = true, bool steer = false) {
         char buf[256];
         std::snprintf(buf, sizeof buf, R"(%s{"name":"%s"%s%s%s,"x":%g,"y":%g,"rotation":%g,"length":%g})",
                       boneCount ? "," : "", name.c_str(), parent.empty() ? "" : R"(,"parent":")",
@@ -28,6 +31,10 @@ struct RigBuilder {
         bones += buf;
         ++boneCount;
         if (animate) animated.push_back(name);
+        if (steer) {
+            steering.push_back(name);
+            return;
+        }
         std::string s = "s" + std::to_string(slotCount++);
         slots += std::string(slotCount > 1 ? "," : "") + R"({"name":")" + s + R"(","bone":")" + name +
                  R"(","attachment":"r"})";
@@ -51,7 +58,7 @@ struct RigBuilder {
 
 std::string rigJson() {
     RigBuilder r;
-    r.bone("root", "", 0, 0, 0, 0, false);
+    r.bone("root", "", 0, 0, 0, 0, false, true);
     r.bone("hip", "root", 0, 120, 0, 20);
     r.chain("spine", "hip", 6, 30, 4);
     r.bone("neck", "spine6", 30, 0, 20, 20);
@@ -62,7 +69,7 @@ std::string rigJson() {
         r.bone("shin" + n, "thigh" + n, 50, 0, 10, 50);
         r.bone("foot" + n, "shin" + n, 50, 0, 70, 15);
         r.bone("toe" + n, "foot" + n, 15, 0, 0, 8);
-        r.bone("goal" + n, "root", float(l * 40 - 60), 20, 0, 0);
+        r.bone("goal" + n, "root", float(l * 40 - 60), 20, 0, 0, false, true);
         r.addIk("leg" + n, "\"thigh" + n + "\",\"shin" + n + "\"", "goal" + n, l % 2 == 0);
     }
     r.chain("tail", "hip", 8, 12, -8);
@@ -70,10 +77,10 @@ std::string rigJson() {
     r.chain("earR", "head", 3, 10, -30);
     r.bone("eyeL", "head", 25, 8, 0, 5);
     r.bone("eyeR", "head", 25, -8, 0, 5);
-    r.bone("look", "root", 300, 200, 0, 0);
-    r.bone("tailGoal", "root", -150, 160, 0, 0);
-    r.bone("earGoalL", "root", 260, 260, 0, 0);
-    r.bone("earGoalR", "root", 260, 240, 0, 0);
+    r.bone("look", "root", 300, 200, 0, 0, false, true);
+    r.bone("tailGoal", "root", -150, 160, 0, 0, false, true);
+    r.bone("earGoalL", "root", 260, 260, 0, 0, false, true);
+    r.bone("earGoalR", "root", 260, 240, 0, 0, false, true);
     r.bone("jaw", "head", 10, -10, -20, 20);
     r.bone("tongue", "jaw", 15, 0, 0, 10);
     r.bone("collar", "neck", 5, 0, 0, 10);
@@ -103,10 +110,18 @@ std::string rigJson() {
             tr += std::string(k ? "," : "") + R"({"time":)" + t + R"(,"x":)" + std::to_string(std::cos(k * 0.7 + i) * 4) +
                   R"(,"y":)" + std::to_string(std::sin(k * 0.5) * 3) + c + "}";
         }
-        bool move = b.rfind("goal", 0) == 0 || b == "look" || b == "tailGoal" || b.rfind("earGoal", 0) == 0 ||
-                    b.rfind("spine", 0) == 0 || b == "hip";
+        bool move = b.rfind("spine", 0) == 0 || b == "hip";
         r.timelines += std::string(i ? "," : "") + "\"" + b + R"(":{"rotate":[)" + rot + "]" +
                        (move ? R"(,"translate":[)" + tr + "]" : std::string()) + "}";
+        ++i;
+    }
+    for (const auto& b : r.steering) {
+        if (b == "root") continue;
+        std::string tr;
+        for (int k = 0; k <= 10; ++k)
+            tr += std::string(k ? "," : "") + R"({"time":)" + std::to_string(k / 10.0) + R"(,"x":)" +
+                  std::to_string(std::cos(k * 0.7 + i) * 4) + R"(,"y":)" + std::to_string(std::sin(k * 0.5) * 3) + "}";
+        r.timelines += ",\"" + b + R"(":{"translate":[)" + tr + "]}";
         ++i;
     }
     // Two weighted meshes over the body, as soft skins have.

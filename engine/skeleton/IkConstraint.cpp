@@ -66,17 +66,17 @@ void applyTwo(Skeleton& sk, Bone& parent, Bone& child, float tx, float ty, int b
     if (!intoFrame(m, tx - parent.worldXValue, ty - parent.worldYValue, px, py)) return;
 
     // The parent's own shear and scale K: its local axes are R(rotation) * K.
-    float s1, c1, s2, c2;
-    sinCosDeg(parent.ashearX, s1, c1);
-    sinCosDeg(90 + parent.ashearY, s2, c2);
+    float s1 = 0, c1 = 1, s2 = 1, c2 = 0;
+    if (parent.ashearX != 0) sinCosDeg(parent.ashearX, s1, c1);
+    if (parent.ashearY != 0) sinCosDeg(90 + parent.ashearY, s2, c2);
     const float k[4] = {c1 * parent.ascaleX, c2 * parent.ascaleY, s1 * parent.ascaleX, s2 * parent.ascaleY};
     auto throughK = [&](float x, float y, float& ox, float& oy) {
         ox = k[0] * x + k[1] * y;
         oy = k[2] * x + k[3] * y;
     };
     // In the parent's space the child sits at (ax, ay) and its end is R(child rotation) * v2 from there.
-    float cs, cc;
-    sinCosDeg(child.ashearX, cs, cc);
+    float cs = 0, cc = 1;
+    if (child.ashearX != 0) sinCosDeg(child.ashearX, cs, cc);
     const float len2 = child.data->length * child.ascaleX;
     const float v2x = cc * len2, v2y = cs * len2;
     float jx, jy;  // the joint, K * (ax, ay)
@@ -142,8 +142,8 @@ void applyTwo(Skeleton& sk, Bone& parent, Bone& child, float tx, float ty, int b
         } else {
             float beta = 0;
             if (!straight) {
-                float cosB = (goal * goal - l1 * l1 - l2 * l2) / (2 * l1 * l2);
-                beta = std::acos(std::clamp(cosB, -1.0f, 1.0f)) * kRadDeg * float(bend);
+                float cosB = std::clamp((goal * goal - l1 * l1 - l2 * l2) / (2 * l1 * l2), -1.0f, 1.0f);
+                beta = atan2Deg(std::sqrt(1 - cosB * cosB), cosB) * float(bend);
             }
             // Turning the child by phi turns its end the same way, or the other way under a mirroring K.
             float psi = angleOf(jx, jy) + beta - angleOf(v0x, v0y);

@@ -300,10 +300,10 @@ int Skeleton::computeWorldVertices(int slot, std::vector<float>& out) const {
 }
 
 void Skeleton::computeWorldVertices(const Slot& slot, const Attachment& att, float* out) const {
-    const Bone& bone = bones[size_t(slot.bone)];
-    // Copied out: `out` could alias anything as far as the compiler knows.
-    const float ba = bone.a, bb = bone.b, bc = bone.c, bd = bone.d, bx = bone.worldXValue, by = bone.worldYValue;
     if (att.type == Attachment::Type::Region) {
+        const Bone& bone = bones[size_t(slot.bone)];
+        // Copied out: `out` could alias anything as far as the compiler knows.
+        const float ba = bone.a, bb = bone.b, bc = bone.c, bd = bone.d, bx = bone.worldXValue, by = bone.worldYValue;
         const float* o = att.offset;
         for (int k = 0; k < 8; k += 2) {
             float vx = o[k], vy = o[k + 1];
@@ -312,10 +312,17 @@ void Skeleton::computeWorldVertices(const Slot& slot, const Attachment& att, flo
         }
         return;
     }
+    meshWorldVertices(slot, att, out);
+}
+
+// Meshes and paths, apart from regions, which are most attachments and want the short path.
+__attribute__((noinline)) void Skeleton::meshWorldVertices(const Slot& slot, const Attachment& att, float* out) const {
     const float* deform =
         (&att == slot.attachment && slot.deform.size() == size_t(att.deformLength())) ? slot.deform.data() : nullptr;
     const float* v = att.vertices.data();
     if (!att.weighted()) {
+        const Bone& bone = bones[size_t(slot.bone)];
+        const float ba = bone.a, bb = bone.b, bc = bone.c, bd = bone.d, bx = bone.worldXValue, by = bone.worldYValue;
         for (int i = 0; i < att.vertexCount; ++i) {
             float vx = v[i * 2], vy = v[i * 2 + 1];
             if (deform) {

@@ -125,6 +125,7 @@ private:
     };
     void updateActiveBones();
     void buildUpdateOrder();
+    void meshWorldVertices(const Slot& slot, const Attachment& att, float* out) const;
     std::shared_ptr<const SkeletonData> data_;
     const Skin* skin_ = nullptr;
     std::vector<Step> order_;

@@ -3,6 +3,8 @@
 // versions were a fifth of a frame's cost. Internal to the skeleton runtime.
 #pragma once
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/base/Types.h"
 
@@ -13,23 +15,30 @@ constexpr float kRadDeg = 180.0f / kPi;
 constexpr float kEpsilon = 1e-5f;
 
 inline void sinCosDeg(float degrees, float& s, float& c) {
-    if (!(std::fabs(degrees) < 1e6f)) {
+    if (!(std::fabs(degrees) < 1e5f)) {
         ::sincosf(degrees * kDegRad, &s, &c);
         return;
     }
-    // Nearest right angle k, and what is left of the turn: at most 45 degrees either way. (Rounded
-    // by hand: the library's rounding is a call on plain x86-64.)
-    int k = int(degrees * (1.0f / 90) + (degrees < 0 ? -0.5f : 0.5f));
-    float r = (degrees - float(k) * 90) * kDegRad, r2 = r * r;
-    // Taylor series, whose first dropped terms stay below 2e-9 within 45 degrees.
-    float sn = r * (1 + r2 * (-1.0f / 6 + r2 * (1.0f / 120 + r2 * (-1.0f / 5040 + r2 * (1.0f / 362880)))));
-    float cs = 1 + r2 * (-0.5f + r2 * (1.0f / 24 + r2 * (-1.0f / 720 + r2 * (1.0f / 40320 + r2 * (-1.0f / 3628800)))));
-    switch (k & 3) {
-    case 0: s = sn; c = cs; break;
-    case 1: s = cs; c = -sn; break;
-    case 2: s = -sn; c = -cs; break;
-    default: s = -cs; c = sn; break;
-    }
+    // Nearest right angle k, and what is left of the turn: about 45 degrees at most either way.
+    // Rounded by truncating a number made positive, with no branch on the sign (the library's
+    // rounding is a call on plain x86-64).
+    int k = int(degrees * (1.0f / 90) + 16384.5f) - 16384;
+    float r = (degrees - float(k) * 90) * kDegRad, r2 = r * r, r4 = r2 * r2;
+    // Taylor series, whose first dropped terms stay below 2e-9 within 45 degrees, summed in pairs
+    // rather than nested: a bone's world transform waits on this, and the nesting was a long chain.
+    float sn = r * ((1 - r2 * (1.0f / 6)) + r4 * ((1.0f / 120 - r2 * (1.0f / 5040)) + r4 * (1.0f / 362880)));
+    float cs = (1 - r2 * 0.5f) + r4 * ((1.0f / 24 - r2 * (1.0f / 720)) + r4 * (1.0f / 40320 - r2 * (1.0f / 3628800)));
+    // The quadrant picks and flips them. Done on the bits, not by branching: neighbouring bones point
+    // every which way, and a mispredicted branch costs more than the whole polynomial.
+    uint32_t sb, cb;
+    std::memcpy(&sb, &sn, 4);
+    std::memcpy(&cb, &cs, 4);
+    const uint32_t swap = 0u - uint32_t(k & 1);
+    uint32_t rs = (cb & swap) | (sb & ~swap), rc = (sb & swap) | (cb & ~swap);
+    rs ^= uint32_t(k & 2) << 30;
+    rc ^= uint32_t((k + 1) & 2) << 30;
+    std::memcpy(&s, &rs, 4);
+    std::memcpy(&c, &rc, 4);
 }
 
 // The direction of (x, y) in degrees, in (-180, 180]; 0 for the origin.
@@ -37,17 +46,13 @@ inline float atan2Deg(float y, float x) {
     float ax = std::fabs(x), ay = std::fabs(y);
     float hi = ax > ay ? ax : ay, lo = ax > ay ? ay : ax;
     if (hi == 0 || !std::isfinite(hi)) return std::atan2(y, x) * kRadDeg;
-    float t = lo / hi, base = 0;
-    constexpr float kTan15 = 0.26794919f, kSqrt3 = 1.7320508f;
-    // Above 15 degrees, atan(t) = 30 degrees + atan((t * sqrt 3 - 1) / (t + sqrt 3)), within 15 of 0.
-    if (t > kTan15) {
-        t = (t * kSqrt3 - 1) / (t + kSqrt3);
-        base = 30;
-    }
-    float t2 = t * t;
-    float a = base + kRadDeg * t * (1 + t2 * (-1.0f / 3 + t2 * (1.0f / 5 + t2 * (-1.0f / 7 + t2 * (1.0f / 9 - t2 * (1.0f / 11))))));
-    if (ay > ax) a = 90 - a;
-    if (x < 0) a = 180 - a;
+    // atan(t) = t * P(t^2) on [0, 1], P fitted to within 4e-8 of it; summed in pairs for a short chain.
+    float t = lo / hi, u = t * t, u2 = u * u, u4 = u2 * u2;
+    float p = ((0.999999335f - 0.333298603f * u) + u2 * (0.199465591f - 0.139085962f * u)) +
+              u4 * ((0.0964211187f - 0.0559111706f * u) + u2 * (0.0218621679f - 0.00405435245f * u));
+    float a = t * p * kRadDeg;
+    a = ay > ax ? 90 - a : a;
+    a = x < 0 ? 180 - a : a;
     return y < 0 ? -a : a;
 }
 

@@ -29,8 +29,11 @@ void worldAbsolute(Skeleton& sk, const TransformConstraintData& d, const Mixes& 
     // A mirrored target turns the offsets the other way.
     float reflect = t.a * t.d - t.b * t.c > 0 ? 1.0f : -1.0f;
     float offRot = d.offsetRotation * reflect, offShear = d.offsetShearY * reflect;
-    float tRot = atan2Deg(t.c, t.a), tScaleX = std::sqrt(t.a * t.a + t.c * t.c);
-    float tScaleY = std::sqrt(t.b * t.b + t.d * t.d), tShear = atan2Deg(t.d, t.b) - tRot;
+    // Only what some mix needs: each of these is a square root or an arctangent.
+    float tRot = m.rotate != 0 || m.shearY > 0 ? atan2Deg(t.c, t.a) : 0;
+    float tScaleX = m.scaleX != 0 ? std::sqrt(t.a * t.a + t.c * t.c) : 0;
+    float tScaleY = m.scaleY != 0 ? std::sqrt(t.b * t.b + t.d * t.d) : 0;
+    float tShear = m.shearY > 0 ? atan2Deg(t.d, t.b) - tRot : 0;
     Vec2 tPos = t.localToWorld({d.offsetX, d.offsetY});
     for (int bi : d.bones) {
         Bone& b = sk.bones[size_t(bi)];

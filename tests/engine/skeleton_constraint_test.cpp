@@ -10,6 +10,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
+#include "engine/skeleton/SkeletonMath.h"
 
 using namespace ww;
 
@@ -543,4 +544,27 @@ TEST_F(ConstraintTest, BrokenConstraintsAreRefusedWithTheirPlace) {
         ASSERT_EQ(logs.size(), 1u) << c.json;
         EXPECT_NE(logs[0].find(c.mentions), std::string::npos) << logs[0];
     }
+}
+
+TEST(SkeletonMath, FastAnglesMatchTheLibraryToFloatPrecision) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> deg(-1000, 1000), coord(-500, 500);
+    double worstSin = 0, worstAtan = 0;
+    for (int i = 0; i < 100000; ++i) {
+        float d = i < 8 ? float(i * 45) : deg(rng);  // exact quadrant edges first
+        float s, c;
+        skel::sinCosDeg(d, s, c);
+        double r = double(d) * 3.14159265358979323846 / 180;
+        worstSin = std::max(worstSin, std::max(std::fabs(s - std::sin(r)), std::fabs(c - std::cos(r))));
+        float y = coord(rng), x = i % 5 ? coord(rng) : coord(rng) * 1e-5f;
+        double a = std::atan2(double(y), double(x)) * 180 / 3.14159265358979323846;
+        worstAtan = std::max(worstAtan, std::fabs(std::remainder(skel::atan2Deg(y, x) - a, 360.0)));
+    }
+    EXPECT_LT(worstSin, 2e-7);
+    EXPECT_LT(worstAtan, 5e-5);  // degrees: a few float steps at 180
+    EXPECT_EQ(skel::atan2Deg(0, 0), 0);
+    EXPECT_NEAR(skel::atan2Deg(-1, 0), -90, 1e-5);
+    float s, c;
+    skel::sinCosDeg(1e9f, s, c);  // far outside the fast range: still a unit vector
+    EXPECT_NEAR(s * s + c * c, 1, 1e-5);
 }
