@@ -1,8 +1,10 @@
-// Feeds arbitrary text to the skeleton JSON and atlas loaders, then poses, plays and draws whatever
-// loads, so malformed files must fail cleanly rather than crash or read out of bounds.
+// Feeds arbitrary text to the skeleton JSON and atlas loaders, then poses, plays (crossfading, with a
+// listener that changes animations from its callback) and draws whatever loads, constraints included,
+// so malformed files must fail cleanly rather than crash or read out of bounds.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
@@ -53,17 +55,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!sd) return 0;
     auto* node = SkeletonAnimation::createWithData(sd);
     BuildingRenderer r;
+    AnimationState& state = node->state();
+    state.setDefaultMix(0.2f);
+    int heard = 0;
+    state.setListener([&](TrackEntry& e, const AnimationEvent& ev) {
+        // Changing what plays from inside a callback must be safe, a bounded number of times.
+        if (ev.type == AnimationEvent::Type::Event && ++heard < 8) state.setAnimation(e.trackIndex, e.animation->name, false);
+        if (ev.type == AnimationEvent::Type::Complete && heard < 8) state.setEmptyAnimation(e.trackIndex, 0.1f);
+    });
+    std::vector<float> verts;
     for (const auto& anim : sd->animations) {
         for (float t : {-1.0f, 0.0f, anim->duration * 0.37f, anim->duration, anim->duration + 5}) {
             anim->apply(node->skeleton(), t, true, true);
             anim->apply(node->skeleton(), t, false, false);
             node->updateWorldTransform();
             node->draw(r, AffineTransform::identity());
+            for (size_t i = 0; i < node->skeleton().slots.size(); ++i) node->skeleton().computeWorldVertices(int(i), verts);
         }
         node->setAnimation(0, anim->name, true);
         node->addAnimation(0, anim->name, false, 0);
         node->addAnimation(1, anim->name, true, 0.1f);
         node->update(0.3f);
+        node->update(1.0f / 60);
         node->update(1e6f);
     }
     for (const auto& s : sd->skins) node->setSkin(s->name);

@@ -1,5 +1,6 @@
 // Checks game assets before they ship: pictures decode, skeletons load with their atlas and pages
-// (listing bones, slots and animations, or printing a pose as JSON), particle plists parse.
+// (listing bones, slots, constraints and animations, or printing a pose as JSON: bones, attachment
+// vertices and the events passed), particle plists parse.
 // Exit status 1 when any file is invalid.
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "engine/particles/ParticleDefinition.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture.h"
+#include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Atlas.h"
 #include "engine/skeleton/Skeleton.h"
 
@@ -24,11 +26,14 @@ std::vector<std::string> g_logs;
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: wigglewoof-assetcheck [--assets DIR]... [--pose ANIMATION TIME] FILE...\n"
+                 "usage: wigglewoof-assetcheck [--assets DIR]... [--pose ANIMATION TIME [--from ANIMATION MIX]] FILE...\n"
                  "  FILE: a picture (.png, .jpg), a skeleton (.json, with the .atlas of the same stem),\n"
                  "        an atlas (.atlas) or a particle definition (.plist); a path or an asset name\n"
                  "  --assets DIR  also look for asset names (atlas pages, particle textures) in DIR\n"
-                 "  --pose A T    for skeletons, print every bone's world pose in animation A at T seconds\n");
+                 "  --pose A T    for skeletons, print every bone's world pose in animation A at T seconds, the\n"
+                 "                world vertices of every attachment shown and the events passed on the way\n"
+                 "  --from B M    with --pose: B was playing (looped, from 0) when A was set to crossfade over M\n"
+                 "                seconds, so T = M / 2 shows the crossfade halfway\n");
 }
 
 std::string lower(std::string s) {
@@ -59,7 +64,12 @@ bool checkPicture(const std::string& path, std::string* why) {
     return true;
 }
 
-bool checkSkeleton(const std::string& path, const char* poseAnim, float poseTime, std::string* why) {
+struct PoseFrom {
+    const char* anim = nullptr;
+    float mix = 0;
+};
+
+bool checkSkeleton(const std::string& path, const char* poseAnim, float poseTime, PoseFrom from, std::string* why) {
     fs::path atlasPath = fs::path(path).replace_extension(".atlas");
     std::error_code ec;
     if (!fs::is_regular_file(atlasPath, ec)) return *why = "no atlas " + atlasPath.filename().string() + " beside it", false;
@@ -85,14 +95,39 @@ bool checkSkeleton(const std::string& path, const char* poseAnim, float poseTime
 
     Skeleton sk(data);
     if (poseAnim) {
-        const Animation* anim = data->findAnimation(poseAnim);
-        if (!anim) return *why = std::string("no animation \"") + poseAnim + "\"", false;
-        anim->apply(sk, poseTime, false, true);
+        if (!data->findAnimation(poseAnim)) return *why = std::string("no animation \"") + poseAnim + "\"", false;
+        if (from.anim && !data->findAnimation(from.anim))
+            return *why = std::string("no animation \"") + from.anim + "\"", false;
+        // Played through an animation state, as the game plays it.
+        AnimationState state(data);
+        nlohmann::json events = nlohmann::json::array();
+        state.setListener([&](TrackEntry& e, const AnimationEvent& ev) {
+            if (ev.type != AnimationEvent::Type::Event) return;
+            events.push_back({{"name", ev.event->data->name},
+                              {"animation", e.animation->name},
+                              {"time", ev.event->time},
+                              {"int", ev.event->intValue},
+                              {"float", ev.event->floatValue},
+                              {"string", ev.event->stringValue}});
+        });
+        if (from.anim) {
+            state.setAnimation(0, from.anim, true);
+            state.apply(sk);
+            state.setMix(from.anim, poseAnim, from.mix);
+            events.clear();
+        }
+        state.setAnimation(0, poseAnim, false);
+        state.update(poseTime);
+        sk.update(poseTime);
+        state.apply(sk);
         sk.updateWorldTransform();
         nlohmann::json out = {{"skeleton", fs::path(path).filename().string()},
                               {"animation", poseAnim},
                               {"time", poseTime},
-                              {"bones", nlohmann::json::array()}};
+                              {"bones", nlohmann::json::array()},
+                              {"slots", nlohmann::json::array()},
+                              {"events", events}};
+        if (from.anim) out["from"] = {{"animation", from.anim}, {"mix", from.mix}};
         for (const auto& b : sk.bones)
             out["bones"].push_back({{"name", b.name()},
                                     {"x", b.worldX()},
@@ -100,6 +135,14 @@ bool checkSkeleton(const std::string& path, const char* poseAnim, float poseTime
                                     {"rotation", b.worldRotation()},
                                     {"scaleX", b.worldScaleX()},
                                     {"scaleY", b.worldScaleY()}});
+        std::vector<float> verts;
+        for (int si : sk.drawOrder) {
+            int n = sk.computeWorldVertices(si, verts);
+            if (n == 0) continue;
+            out["slots"].push_back({{"name", sk.slots[size_t(si)].data->name},
+                                    {"attachment", sk.slots[size_t(si)].attachmentName},
+                                    {"vertices", verts}});
+        }
         std::printf("%s\n", out.dump(1).c_str());
         return true;
     }
@@ -114,6 +157,22 @@ bool checkSkeleton(const std::string& path, const char* poseAnim, float poseTime
     for (const auto& s : data->slots)
         std::printf("  slot %-28s bone %-22s attachment %s\n", s.name.c_str(), data->bones[size_t(s.bone)].name.c_str(),
                     s.attachment.empty() ? "-" : s.attachment.c_str());
+    auto bonesOf = [&](const std::vector<int>& list) {
+        std::string s;
+        for (int b : list) s += (s.empty() ? "" : ", ") + data->bones[size_t(b)].name;
+        return s;
+    };
+    for (const auto& c : data->ik)
+        std::printf("  ik %-30s bones %s -> %s\n", c.name.c_str(), bonesOf(c.bones).c_str(),
+                    data->bones[size_t(c.target)].name.c_str());
+    for (const auto& c : data->transform)
+        std::printf("  transform %-23s bones %s -> %s\n", c.name.c_str(), bonesOf(c.bones).c_str(),
+                    data->bones[size_t(c.target)].name.c_str());
+    for (const auto& c : data->path)
+        std::printf("  path %-28s bones %s along slot %s\n", c.name.c_str(), bonesOf(c.bones).c_str(),
+                    data->slots[size_t(c.targetSlot)].name.c_str());
+    for (const auto& c : data->physics)
+        std::printf("  physics %-25s bone %s\n", c.name.c_str(), data->bones[size_t(c.bone)].name.c_str());
     for (const auto& a : data->animations) std::printf("  animation \"%s\" %.3f s\n", a->name.c_str(), double(a->duration));
     return true;
 }
@@ -173,6 +232,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> assetDirs, inputs;
     const char* poseAnim = nullptr;
     float poseTime = 0;
+    PoseFrom from;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--assets" && i + 1 < argc) {
@@ -185,6 +245,14 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "wigglewoof-assetcheck: --pose time \"%s\" is not a number\n", argv[i]);
                 return 2;
             }
+        } else if (a == "--from" && i + 2 < argc) {
+            from.anim = argv[++i];
+            char* end = nullptr;
+            from.mix = std::strtof(argv[++i], &end);
+            if (!end || *end || !(from.mix >= 0)) {
+                std::fprintf(stderr, "wigglewoof-assetcheck: --from mix \"%s\" is not a number of seconds\n", argv[i]);
+                return 2;
+            }
         } else if (a == "-h" || a == "--help") {
             usage();
             return 0;
@@ -195,7 +263,7 @@ int main(int argc, char** argv) {
             inputs.push_back(a);
         }
     }
-    if (inputs.empty()) {
+    if (inputs.empty() || (from.anim && !poseAnim)) {
         usage();
         return 2;
     }
@@ -212,7 +280,7 @@ int main(int argc, char** argv) {
         if (!poseAnim) std::printf("%s\n", in.c_str());
         if (path.empty()) why = "no such file (nor asset of that name)";
         else if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") ok = !poseAnim && checkPicture(path, &why);
-        else if (ext == ".json") ok = checkSkeleton(path, poseAnim, poseTime, &why);
+        else if (ext == ".json") ok = checkSkeleton(path, poseAnim, poseTime, from, &why);
         else if (ext == ".atlas") ok = !poseAnim && checkAtlas(path, &why);
         else if (ext == ".plist") ok = !poseAnim && checkPlist(path, &why);
         else why = "unknown kind of asset (expected .png, .jpg, .json, .atlas or .plist)";

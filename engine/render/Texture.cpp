@@ -233,6 +233,12 @@ TextureCache& TextureCache::get() {
     return c;
 }
 
+TextureCache::~TextureCache() {
+    removeAll();
+    if (placeholder_) placeholder_->release();
+    placeholder_ = nullptr;
+}
+
 Texture* TextureCache::addImage(const std::string& name) {
     auto it = textures_.find(name);
     if (it != textures_.end()) return it->second;

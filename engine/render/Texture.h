@@ -48,6 +48,8 @@ private:
 class TextureCache {
 public:
     static TextureCache& get();
+    // Gives back the cache's own reference to every texture, so nothing it held outlives the program.
+    ~TextureCache();
     // The texture of an asset name, or null (and a log line naming the file and the reason).
     Texture* addImage(const std::string& name);
     // A visible stand-in for pictures that cannot be loaded.

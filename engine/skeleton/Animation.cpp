@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/skeleton/Skeleton.h"
+#include "engine/skeleton/SkeletonMath.h"
 
 namespace ww {
 
@@ -20,85 +21,95 @@ float cubic(float p0, float p1, float p2, float p3, float s) {
     return u * u * u * p0 + 3 * u * u * s * p1 + 3 * u * s * s * p2 + s * s * s * p3;
 }
 
-float cubicSlope(float p0, float p1, float p2, float p3, float s) {
-    float u = 1 - s;
-    return 3 * u * u * (p1 - p0) + 6 * u * s * (p2 - p1) + 3 * s * s * (p3 - p2);
-}
-
-// y on the curve (t0,v0) (cx1,cy1) (cx2,cy2) (t1,v1) where x = t. The loader keeps the handles'
-// times inside the segment, so x is monotonic and the root is unique.
-float bezierValue(float t0, float v0, float t1, float v1, const float* h, float t) {
-    float span = t1 - t0;
-    if (span <= 0) return v1;
-    float s = (t - t0) / span;
-    float lo = 0, hi = 1;
-    for (int i = 0; i < 12; ++i) {
-        float x = cubic(t0, h[0], h[2], t1, s) - t;
-        if (std::fabs(x) < span * 1e-6f) break;
-        if (x > 0) hi = s; else lo = s;
-        float slope = cubicSlope(t0, h[0], h[2], t1, s);
-        float next = slope > 1e-12f ? s - x / slope : -1;
-        // Newton converges fast on these curves; fall back to halving when it jumps out of the bracket.
-        s = (next > lo && next < hi) ? next : (lo + hi) / 2;
-    }
-    return cubic(v0, h[1], h[3], v1, s);
-}
-
 }  // namespace
 
-int Curves::evaluate(float time, float* out) const {
-    int n = int(times.size());
-    int i = keyBefore(times, time);
-    if (i < 0) return -1;
+void Curves::setBezier(size_t key, int channel, float cx1, float cy1, float cx2, float cy2) {
+    if (key + 1 >= times.size() || channel < 0 || channel >= channels) return;
+    const size_t perKey = size_t(channels) * kSamples * 2;
+    if (samples.empty()) samples.assign(times.size() * perKey, 0);
+    kinds[key] = Bezier;
+    float t0 = times[key], t1 = times[key + 1];
+    // Handles outside the segment would make time run backwards along the curve.
+    cx1 = std::clamp(cx1, t0, t1);
+    cx2 = std::clamp(cx2, t0, t1);
+    float v0 = values[key * size_t(channels) + size_t(channel)];
+    float v1 = values[(key + 1) * size_t(channels) + size_t(channel)];
+    float* out = &samples[key * perKey + size_t(channel) * kSamples * 2];
+    for (int i = 0; i < kSamples; ++i) {
+        float s = float(i + 1) / float(kSamples + 1);
+        out[i * 2] = cubic(t0, cx1, cx2, t1, s);
+        out[i * 2 + 1] = cubic(v0, cy1, cy2, v1, s);
+    }
+}
+
+void Curves::finish() {
+    size_t n = times.size();
+    keysPerSecond = n > 1 && times.back() > times.front() ? float(n - 1) / (times.back() - times.front()) : 0;
+}
+
+namespace {
+// Curves::evaluate, inlined into the bone timelines, which run for nearly every bone every frame.
+inline __attribute__((always_inline)) int evaluateCurves(const Curves& cv, float time, float* out) {
+    const auto& times = cv.times;
+    const auto& values = cv.values;
+    const auto& kinds = cv.kinds;
+    const auto& samples = cv.samples;
+    const auto& shift = cv.shift;
+    const int channels = cv.channels;
+    constexpr int kSamples = Curves::kSamples;
+    using Kind = Curves::Kind;
+    const int n = int(times.size());
+    if (n == 0 || !(time >= times[0])) return -1;
+    int i = n - 1;
+    if (time < times[size_t(n) - 1]) {
+        // Guess from the average spacing, then step; uneven keys fall back to a binary search.
+        i = std::clamp(int((time - times[0]) * cv.keysPerSecond), 0, n - 2);
+        int steps = 0;
+        while (times[size_t(i) + 1] <= time && ++steps < 4) ++i;
+        while (times[size_t(i)] > time && ++steps < 4) --i;
+        if (steps >= 4) i = keyBefore(times, time);
+    }
     const float* a = &values[size_t(i) * size_t(channels)];
     float sh = shift.empty() ? 0 : shift[size_t(i)];
-    if (i == n - 1 || kinds[size_t(i)] == Stepped) {
+    const Kind kind = Kind(kinds[size_t(i)]);
+    if (i == n - 1 || kind == Curves::Stepped) {
         for (int c = 0; c < channels; ++c) out[c] = a[c] + sh;
         return i;
     }
     const float* b = a + channels;
     float t0 = times[size_t(i)], t1 = times[size_t(i) + 1];
-    if (kinds[size_t(i)] == Linear) {
+    if (kind == Curves::Linear) {
         float p = t1 > t0 ? (time - t0) / (t1 - t0) : 1;
         for (int c = 0; c < channels; ++c) out[c] = a[c] + (b[c] - a[c]) * p + sh;
         return i;
     }
     for (int c = 0; c < channels; ++c) {
-        const float* h = &bezier[(size_t(i) * size_t(channels) + size_t(c)) * 4];
-        out[c] = bezierValue(t0, a[c], t1, b[c], h, time) + sh;
+        const float* s = &samples[(size_t(i) * size_t(channels) + size_t(c)) * kSamples * 2];
+        float px = t0, py = a[c], v = b[c];
+        int j = 0;
+        for (; j < kSamples; ++j) {
+            if (s[j * 2] >= time) break;
+            px = s[j * 2];
+            py = s[j * 2 + 1];
+        }
+        float x = j < kSamples ? s[j * 2] : t1, y = j < kSamples ? s[j * 2 + 1] : v;
+        out[c] = (x > px ? py + (y - py) * (time - px) / (x - px) : y) + sh;
     }
     return i;
 }
+}  // namespace
+
+int Curves::evaluate(float time, float* out) const { return evaluateCurves(*this, time, out); }
 
 // --- bones ------------------------------------------------------------------------------------
 
 namespace {
 
-void setBoneProperty(Bone& bone, BoneProperty p, float v) {
-    const BoneData& d = *bone.data;
-    switch (p) {
-    case BoneProperty::Rotate: bone.rotation = d.rotation + v; break;
-    case BoneProperty::X: bone.x = d.x + v; break;
-    case BoneProperty::Y: bone.y = d.y + v; break;
-    case BoneProperty::ScaleX: bone.scaleX = d.scaleX * v; break;
-    case BoneProperty::ScaleY: bone.scaleY = d.scaleY * v; break;
-    case BoneProperty::ShearX: bone.shearX = d.shearX + v; break;
-    case BoneProperty::ShearY: bone.shearY = d.shearY + v; break;
-    }
-}
-
-void setBonePropertyToSetup(Bone& bone, BoneProperty p) {
-    const BoneData& d = *bone.data;
-    switch (p) {
-    case BoneProperty::Rotate: bone.rotation = d.rotation; break;
-    case BoneProperty::X: bone.x = d.x; break;
-    case BoneProperty::Y: bone.y = d.y; break;
-    case BoneProperty::ScaleX: bone.scaleX = d.scaleX; break;
-    case BoneProperty::ScaleY: bone.scaleY = d.scaleY; break;
-    case BoneProperty::ShearX: bone.shearX = d.shearX; break;
-    case BoneProperty::ShearY: bone.shearY = d.shearY; break;
-    }
-}
+// By BoneProperty: the local pose field and its setup value.
+float Bone::* const kBoneField[] = {&Bone::rotation, &Bone::x, &Bone::y, &Bone::scaleX,
+                                    &Bone::scaleY, &Bone::shearX, &Bone::shearY};
+const float BoneData::* const kSetupField[] = {&BoneData::rotation, &BoneData::x, &BoneData::y, &BoneData::scaleX,
+                                               &BoneData::scaleY, &BoneData::shearX, &BoneData::shearY};
 
 float& colorComponent(Slot& s, int c) {
     switch (c) {
@@ -126,77 +137,107 @@ float setupComponent(const SlotData& d, int c) {
 
 }  // namespace
 
-void BoneTimeline::apply(Skeleton& skeleton, float time, bool setupBeforeFirst) const {
+void BoneTimeline::apply(Skeleton& skeleton, float time, const TimelineApply& how) const {
     Bone& target = skeleton.bones[size_t(bone)];
+    const BoneData& setup = *target.data;
     float v[2];
-    if (curves.evaluate(time, v) < 0) {
-        if (setupBeforeFirst) setToSetup(skeleton);
+    if (evaluateCurves(curves, time, v) < 0) {
+        if (how.blend == MixBlend::Setup)
+            for (int c = 0; c < curves.channels; ++c) target.*kBoneField[int(props[c])] = setup.*kSetupField[int(props[c])];
         return;
     }
-    for (int c = 0; c < curves.channels; ++c) setBoneProperty(target, props[c], v[c]);
-}
-
-void BoneTimeline::setToSetup(Skeleton& skeleton) const {
-    Bone& b = skeleton.bones[size_t(bone)];
-    for (int c = 0; c < curves.channels; ++c) setBonePropertyToSetup(b, props[c]);
+    for (int c = 0; c < curves.channels; ++c) {
+        BoneProperty p = props[c];
+        float s = setup.*kSetupField[int(p)];
+        // Keys are relative to the setup pose: added, or multiplied for scale.
+        float keyed = (p == BoneProperty::ScaleX || p == BoneProperty::ScaleY) ? s * v[c] : s + v[c];
+        float& field = target.*kBoneField[int(p)];
+        if (how.alpha >= 1) {
+            field = keyed;
+        } else if (how.blend == MixBlend::Setup) {
+            field = s + (keyed - s) * how.alpha;
+        } else if (p == BoneProperty::Rotate) {
+            float turn = skel::wrapDegrees(keyed - field);
+            if (float* last = how.rotationMemory) {
+                // Once a crossfade has turned more than a right angle one way, it keeps going that way.
+                if (std::fabs(*last) > 90 && (turn < 0) != (*last < 0)) turn += turn < 0 ? 360 : -360;
+                *last = turn;
+            }
+            field += turn * how.alpha;
+        } else {
+            field += (keyed - field) * how.alpha;
+        }
+    }
 }
 
 // --- slots ------------------------------------------------------------------------------------
 
-void SlotColorTimeline::apply(Skeleton& skeleton, float time, bool setupBeforeFirst) const {
+void SlotColorTimeline::apply(Skeleton& skeleton, float time, const TimelineApply& how) const {
     Slot& s = skeleton.slots[size_t(slot)];
     float v[7];
     if (curves.evaluate(time, v) < 0) {
-        if (setupBeforeFirst) setToSetup(skeleton);
+        if (how.blend == MixBlend::Setup)
+            for (int c = 0; c < curves.channels; ++c)
+                colorComponent(s, components[c]) = setupComponent(*s.data, components[c]);
         return;
     }
-    for (int c = 0; c < curves.channels; ++c) colorComponent(s, components[c]) = std::clamp(v[c], 0.0f, 1.0f);
+    for (int c = 0; c < curves.channels; ++c) {
+        float keyed = std::clamp(v[c], 0.0f, 1.0f);
+        float& field = colorComponent(s, components[c]);
+        if (how.alpha >= 1) field = keyed;
+        else if (how.blend == MixBlend::Setup) field = setupComponent(*s.data, components[c]) * (1 - how.alpha) + keyed * how.alpha;
+        else field += (keyed - field) * how.alpha;
+    }
 }
 
-void SlotColorTimeline::setToSetup(Skeleton& skeleton) const {
+void AttachmentTimeline::apply(Skeleton& skeleton, float time, const TimelineApply& how) const {
     Slot& s = skeleton.slots[size_t(slot)];
-    for (int c = 0; c < curves.channels; ++c) colorComponent(s, components[c]) = setupComponent(*s.data, components[c]);
-}
-
-void AttachmentTimeline::apply(Skeleton& skeleton, float time, bool setupBeforeFirst) const {
-    int i = keyBefore(times, time);
+    int i = how.mixingOut ? -1 : keyBefore(times, time);
     if (i < 0) {
-        if (setupBeforeFirst) setToSetup(skeleton);
+        if (how.blend == MixBlend::Setup && s.attachmentName != s.data->attachment)
+            skeleton.setAttachment(slot, s.data->attachment);
         return;
     }
     const std::string& key = names[size_t(i)];
-    if (skeleton.slots[size_t(slot)].attachmentName != key) skeleton.setAttachment(slot, key);
+    if (s.attachmentName != key) skeleton.setAttachment(slot, key);
 }
 
-void AttachmentTimeline::setToSetup(Skeleton& skeleton) const {
-    Slot& s = skeleton.slots[size_t(slot)];
-    if (s.attachmentName != s.data->attachment) skeleton.setAttachment(slot, s.data->attachment);
-}
-
-void DrawOrderTimeline::apply(Skeleton& skeleton, float time, bool setupBeforeFirst) const {
-    int i = keyBefore(times, time);
-    if (i < 0) {
-        if (setupBeforeFirst) setToSetup(skeleton);
+void DrawOrderTimeline::apply(Skeleton& skeleton, float time, const TimelineApply& how) const {
+    int i = how.mixingOut ? -1 : keyBefore(times, time);
+    if (i < 0 || orders[size_t(i)].empty()) {
+        if (i >= 0 || how.blend == MixBlend::Setup)
+            for (size_t k = 0; k < skeleton.drawOrder.size(); ++k) skeleton.drawOrder[k] = int(k);
         return;
     }
-    const auto& order = orders[size_t(i)];
-    if (order.empty()) setToSetup(skeleton);
-    else skeleton.drawOrder = order;
-}
-
-void DrawOrderTimeline::setToSetup(Skeleton& skeleton) const {
-    for (size_t i = 0; i < skeleton.drawOrder.size(); ++i) skeleton.drawOrder[i] = int(i);
+    skeleton.drawOrder = orders[size_t(i)];
 }
 
 // --- animation --------------------------------------------------------------------------------
 
-void Animation::apply(Skeleton& skeleton, float time, bool loop, bool setupBeforeFirst) const {
-    if (loop && duration > 0) time = std::fmod(time, duration);
-    for (const auto& t : timelines) t->apply(skeleton, time, setupBeforeFirst);
+void Animation::finish() {
+    propertyIds.clear();
+    for (const auto& t : timelines) propertyIds.insert(propertyIds.end(), t->ids, t->ids + t->idCount);
+    std::sort(propertyIds.begin(), propertyIds.end());
+    propertyIds.erase(std::unique(propertyIds.begin(), propertyIds.end()), propertyIds.end());
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
 }
 
-void Animation::setToSetup(Skeleton& skeleton) const {
-    for (const auto& t : timelines) t->setToSetup(skeleton);
+bool Animation::keysAnyOf(const Timeline& t) const {
+    for (int i = 0; i < t.idCount; ++i)
+        if (std::binary_search(propertyIds.begin(), propertyIds.end(), t.ids[i])) return true;
+    return false;
+}
+
+void Animation::apply(Skeleton& skeleton, float time, bool loop, bool setupBeforeFirst) const {
+    if (loop && duration > 0) time = std::fmod(time, duration);
+    TimelineApply how;
+    how.blend = setupBeforeFirst ? MixBlend::Setup : MixBlend::Current;
+    for (const auto& t : timelines) t->apply(skeleton, time, how);
+}
+
+void Animation::collectEvents(float from, float to, std::vector<const Event*>& out) const {
+    auto it = std::upper_bound(events.begin(), events.end(), from, [](float t, const Event& e) { return t < e.time; });
+    for (; it != events.end() && it->time <= to; ++it) out.push_back(&*it);
 }
 
 }  // namespace ww

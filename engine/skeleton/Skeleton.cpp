@@ -1,28 +1,16 @@
 #include "engine/skeleton/Skeleton.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <functional>
 
 namespace ww {
 
-namespace {
-constexpr float kDegRad = kPi / 180.0f;
-constexpr float kRadDeg = 180.0f / kPi;
-}  // namespace
-
-float Bone::worldScaleX() const { return std::sqrt(a * a + c * c); }
-float Bone::worldScaleY() const { return std::sqrt(b * b + d * d); }
-float Bone::worldRotation() const { return std::atan2(c, a) * kRadDeg; }
-
-void Bone::setToSetupPose() {
-    x = data->x;
-    y = data->y;
-    rotation = data->rotation;
-    scaleX = data->scaleX;
-    scaleY = data->scaleY;
-    shearX = data->shearX;
-    shearY = data->shearY;
-    inherit = data->inherit;
-}
+static_assert(offsetof(Bone, shearY) - offsetof(Bone, x) == 6 * sizeof(float) &&
+                  offsetof(Bone, ashearY) - offsetof(Bone, ax) == 6 * sizeof(float),
+              "the pose and the applied values are copied as blocks of seven floats");
 
 Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
     bones.resize(data_->bones.size());
@@ -36,6 +24,14 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(d
         slots[i].bone = data_->slots[i].bone;
     }
     drawOrder.resize(slots.size());
+    ikConstraints.resize(data_->ik.size());
+    for (size_t i = 0; i < ikConstraints.size(); ++i) ikConstraints[i].data = &data_->ik[i];
+    transformConstraints.resize(data_->transform.size());
+    for (size_t i = 0; i < transformConstraints.size(); ++i) transformConstraints[i].data = &data_->transform[i];
+    pathConstraints.resize(data_->path.size());
+    for (size_t i = 0; i < pathConstraints.size(); ++i) pathConstraints[i].data = &data_->path[i];
+    physicsConstraints.resize(data_->physics.size());
+    for (size_t i = 0; i < physicsConstraints.size(); ++i) physicsConstraints[i].data = &data_->physics[i];
     updateActiveBones();
     setToSetupPose();
     updateWorldTransform();
@@ -48,6 +44,10 @@ void Skeleton::setToSetupPose() {
 
 void Skeleton::setBonesToSetupPose() {
     for (auto& b : bones) b.setToSetupPose();
+    for (auto& c : ikConstraints) c.setToSetupPose();
+    for (auto& c : transformConstraints) c.setToSetupPose();
+    for (auto& c : pathConstraints) c.setToSetupPose();
+    for (auto& c : physicsConstraints) c.setToSetupPose();
 }
 
 void Skeleton::setSlotsToSetupPose() {
@@ -57,96 +57,143 @@ void Skeleton::setSlotsToSetupPose() {
         s.color = s.data->color;
         s.dark = s.data->dark;
         setAttachment(int(i), s.data->attachment);
+        s.deform.clear();
     }
 }
 
+void Skeleton::update(float dt) {
+    if (std::isfinite(dt)) time_ += dt;
+}
+
 void Skeleton::updateWorldTransform() {
-    for (auto& bone : bones) {
-        float rx = (bone.rotation + bone.shearX) * kDegRad, ry = (bone.rotation + 90 + bone.shearY) * kDegRad;
-        float la = std::cos(rx) * bone.scaleX, lb = std::cos(ry) * bone.scaleY;
-        float lc = std::sin(rx) * bone.scaleX, ld = std::sin(ry) * bone.scaleY;
-        if (bone.parent < 0) {
-            bone.a = la * scaleX;
-            bone.b = lb * scaleX;
-            bone.c = lc * scaleY;
-            bone.d = ld * scaleY;
-            bone.worldXValue = bone.x * scaleX + x;
-            bone.worldYValue = bone.y * scaleY + y;
-            continue;
+    // Constraints start from the pose the animations set.
+    for (auto& b : bones) std::memcpy(&b.ax, &b.x, sizeof(float) * 7);
+    for (const Step& s : order_) {
+        switch (s.kind) {
+        case 0: bones[size_t(s.index)].updateWorldTransform(*this); break;
+        case 1 + int(ConstraintKind::Ik): ikConstraints[size_t(s.index)].apply(*this); break;
+        case 1 + int(ConstraintKind::Transform): transformConstraints[size_t(s.index)].apply(*this); break;
+        case 1 + int(ConstraintKind::Path): pathConstraints[size_t(s.index)].apply(*this); break;
+        default: physicsConstraints[size_t(s.index)].apply(*this); break;
         }
-        const Bone& p = bones[size_t(bone.parent)];
-        float pa = p.a, pb = p.b, pc = p.c, pd = p.d;
-        bone.worldXValue = pa * bone.x + pb * bone.y + p.worldXValue;
-        bone.worldYValue = pc * bone.x + pd * bone.y + p.worldYValue;
-        switch (bone.inherit) {
-        case Inherit::Normal:
-            bone.a = pa * la + pb * lc;
-            bone.b = pa * lb + pb * ld;
-            bone.c = pc * la + pd * lc;
-            bone.d = pc * lb + pd * ld;
-            continue;
-        case Inherit::OnlyTranslation:
-            bone.a = la;
-            bone.b = lb;
-            bone.c = lc;
-            bone.d = ld;
-            break;
-        case Inherit::NoRotationOrReflection: {
-            float sx = scaleX != 0 ? scaleX : 1, sy = scaleY != 0 ? scaleY : 1;
-            float s = pa * pa + pc * pc, prx;
-            if (s > 0.0001f) {
-                pa /= sx;
-                pc /= sy;
-                s = std::fabs(pa * pd - pb * pc) / s;
-                pb = pc * s;
-                pd = pa * s;
-                prx = std::atan2(pc, pa) * kRadDeg;
-            } else {
-                pa = 0;
-                pc = 0;
-                prx = 90 - std::atan2(pd, pb) * kRadDeg;
-            }
-            float r1 = (bone.rotation + bone.shearX - prx) * kDegRad;
-            float r2 = (bone.rotation + bone.shearY - prx + 90) * kDegRad;
-            float qa = std::cos(r1) * bone.scaleX, qb = std::cos(r2) * bone.scaleY;
-            float qc = std::sin(r1) * bone.scaleX, qd = std::sin(r2) * bone.scaleY;
-            bone.a = pa * qa - pb * qc;
-            bone.b = pa * qb - pb * qd;
-            bone.c = pc * qa + pd * qc;
-            bone.d = pc * qb + pd * qd;
-            break;
-        }
-        case Inherit::NoScale:
-        case Inherit::NoScaleOrReflection: {
-            float sx = scaleX != 0 ? scaleX : 1, sy = scaleY != 0 ? scaleY : 1;
-            float r = bone.rotation * kDegRad, cs = std::cos(r), sn = std::sin(r);
-            float za = (pa * cs + pb * sn) / sx;
-            float zc = (pc * cs + pd * sn) / sy;
-            float len = std::sqrt(za * za + zc * zc);
-            if (len > 0.00001f) len = 1 / len;
-            za *= len;
-            zc *= len;
-            len = std::sqrt(za * za + zc * zc);
-            // The perpendicular axis flips with a mirrored parent unless reflection is dropped too.
-            if (bone.inherit == Inherit::NoScale && (pa * pd - pb * pc < 0) != ((sx < 0) != (sy < 0))) len = -len;
-            float rz = std::atan2(zc, za) + kPi / 2;
-            float zb = std::cos(rz) * len, zd = std::sin(rz) * len;
-            float ra = std::cos(bone.shearX * kDegRad) * bone.scaleX;
-            float rb = std::cos((90 + bone.shearY) * kDegRad) * bone.scaleY;
-            float rc = std::sin(bone.shearX * kDegRad) * bone.scaleX;
-            float rd = std::sin((90 + bone.shearY) * kDegRad) * bone.scaleY;
-            bone.a = za * ra + zb * rc;
-            bone.b = za * rb + zb * rd;
-            bone.c = zc * ra + zd * rc;
-            bone.d = zc * rb + zd * rd;
-            break;
-        }
-        }
-        bone.a *= scaleX;
-        bone.b *= scaleX;
-        bone.c *= scaleY;
-        bone.d *= scaleY;
     }
+}
+
+// A constraint runs once every bone it reads is posed; the bones it moves are then final for the
+// frame, and their descendants are posed again after it.
+void Skeleton::buildUpdateOrder() {
+    order_.clear();
+    const SkeletonData& d = *data_;
+    std::vector<uint8_t> sorted(bones.size(), 0);
+    std::vector<std::vector<int>> children(bones.size());
+    for (size_t i = 0; i < bones.size(); ++i)
+        if (bones[i].parent >= 0) children[size_t(bones[i].parent)].push_back(int(i));
+    std::function<void(int)> sortBone = [&](int i) {
+        if (sorted[size_t(i)]) return;
+        if (bones[size_t(i)].parent >= 0) sortBone(bones[size_t(i)].parent);
+        order_.push_back({0, i});
+        sorted[size_t(i)] = 1;
+    };
+    std::function<void(int)> resetChildren = [&](int i) {
+        for (int child : children[size_t(i)]) {
+            if (sorted[size_t(child)]) resetChildren(child);
+            sorted[size_t(child)] = 0;
+        }
+    };
+    auto constrain = [&](const std::vector<int>& moved) {
+        for (int b : moved) resetChildren(b);
+        for (int b : moved) sorted[size_t(b)] = 1;
+    };
+    auto skinHas = [&](const std::vector<int> Skin::*list, int index) {
+        if (!skin_) return false;
+        const auto& l = skin_->*list;
+        return std::find(l.begin(), l.end(), index) != l.end();
+    };
+    auto bonesActive = [&](const std::vector<int>& bs) {
+        return std::all_of(bs.begin(), bs.end(), [&](int b) { return bones[size_t(b)].active; });
+    };
+
+    struct Item {
+        int order;
+        ConstraintKind kind;
+        int index;
+    };
+    std::vector<Item> items;
+    for (auto& c : ikConstraints) {
+        const auto& cd = *c.data;
+        c.active = bones[size_t(cd.target)].active && bonesActive(cd.bones) &&
+                   (!cd.skinRequired || skinHas(&Skin::ik, cd.index));
+        if (c.active) items.push_back({cd.order, ConstraintKind::Ik, cd.index});
+    }
+    for (auto& c : transformConstraints) {
+        const auto& cd = *c.data;
+        c.active = bones[size_t(cd.target)].active && bonesActive(cd.bones) &&
+                   (!cd.skinRequired || skinHas(&Skin::transform, cd.index));
+        if (c.active) items.push_back({cd.order, ConstraintKind::Transform, cd.index});
+    }
+    for (auto& c : pathConstraints) {
+        const auto& cd = *c.data;
+        c.active = bones[size_t(slots[size_t(cd.targetSlot)].bone)].active && bonesActive(cd.bones) &&
+                   (!cd.skinRequired || skinHas(&Skin::path, cd.index));
+        if (c.active) items.push_back({cd.order, ConstraintKind::Path, cd.index});
+    }
+    for (auto& c : physicsConstraints) {
+        const auto& cd = *c.data;
+        c.active = bones[size_t(cd.bone)].active && (!cd.skinRequired || skinHas(&Skin::physics, cd.index));
+        if (c.active) items.push_back({cd.order, ConstraintKind::Physics, cd.index});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return a.order != b.order ? a.order < b.order : a.kind < b.kind;
+    });
+
+    for (const Item& it : items) {
+        uint8_t kind = uint8_t(1 + int(it.kind));
+        switch (it.kind) {
+        case ConstraintKind::Ik: {
+            const auto& cd = d.ik[size_t(it.index)];
+            sortBone(cd.target);
+            sortBone(cd.bones.front());
+            order_.push_back({kind, it.index});
+            constrain(cd.bones);
+            break;
+        }
+        case ConstraintKind::Transform: {
+            const auto& cd = d.transform[size_t(it.index)];
+            sortBone(cd.target);
+            for (int b : cd.bones) sortBone(b);
+            order_.push_back({kind, it.index});
+            constrain(cd.bones);
+            break;
+        }
+        case ConstraintKind::Path: {
+            const auto& cd = d.path[size_t(it.index)];
+            int slot = cd.targetSlot;
+            sortBone(slots[size_t(slot)].bone);
+            // Weighted paths read their own bones: every path this slot can show counts.
+            for (const Skin* s : {skin_, d.defaultSkin}) {
+                if (!s || size_t(slot) >= s->attachments.size()) continue;
+                for (const auto& [key, att] : s->attachments[size_t(slot)])
+                    if (att->type == Attachment::Type::Path)
+                        for (size_t i = 0; i < att->bones.size();) {
+                            int n = att->bones[i++];
+                            for (int k = 0; k < n; ++k) sortBone(att->bones[i++]);
+                        }
+            }
+            for (int b : cd.bones) sortBone(b);
+            order_.push_back({kind, it.index});
+            constrain(cd.bones);
+            break;
+        }
+        case ConstraintKind::Physics: {
+            const auto& cd = d.physics[size_t(it.index)];
+            sortBone(cd.bone);
+            order_.push_back({kind, it.index});
+            constrain({cd.bone});
+            break;
+        }
+        }
+    }
+    for (size_t i = 0; i < bones.size(); ++i) sortBone(int(i));
 }
 
 Bone* Skeleton::findBone(const std::string& name) {
@@ -159,6 +206,22 @@ Slot* Skeleton::findSlot(const std::string& name) {
     return i < 0 ? nullptr : &slots[size_t(i)];
 }
 
+namespace {
+template <class C>
+C* findByName(std::vector<C>& list, const std::string& name) {
+    for (auto& c : list)
+        if (c.data->name == name) return &c;
+    return nullptr;
+}
+}  // namespace
+
+IkConstraint* Skeleton::findIkConstraint(const std::string& n) { return findByName(ikConstraints, n); }
+TransformConstraint* Skeleton::findTransformConstraint(const std::string& n) {
+    return findByName(transformConstraints, n);
+}
+PathConstraint* Skeleton::findPathConstraint(const std::string& n) { return findByName(pathConstraints, n); }
+PhysicsConstraint* Skeleton::findPhysicsConstraint(const std::string& n) { return findByName(physicsConstraints, n); }
+
 const Attachment* Skeleton::getAttachment(int slot, const std::string& key) const {
     if (key.empty()) return nullptr;
     if (skin_)
@@ -169,7 +232,12 @@ const Attachment* Skeleton::getAttachment(int slot, const std::string& key) cons
 void Skeleton::setAttachment(int slot, const std::string& key) {
     if (slot < 0 || size_t(slot) >= slots.size()) return;
     Slot& s = slots[size_t(slot)];
-    s.attachment = getAttachment(slot, key);
+    const Attachment* next = getAttachment(slot, key);
+    // A deform belongs to the mesh it was keyed for (linked meshes taking the same keys share it).
+    if (next != s.attachment &&
+        (!next || !s.attachment || next->timelineAttachment != s.attachment->timelineAttachment))
+        s.deform.clear();
+    s.attachment = next;
     s.attachmentName = s.attachment ? key : std::string();
 }
 
@@ -184,7 +252,10 @@ bool Skeleton::setSkin(const std::string& name) {
                 Slot& s = slots[i];
                 if (!s.attachment || s.attachmentName.empty()) continue;
                 if (skin_->find(int(i), s.attachmentName) == s.attachment)
-                    if (const Attachment* a = next->find(int(i), s.attachmentName)) s.attachment = a;
+                    if (const Attachment* a = next->find(int(i), s.attachmentName)) {
+                        if (a->timelineAttachment != s.attachment->timelineAttachment) s.deform.clear();
+                        s.attachment = a;
+                    }
             }
         } else {
             for (size_t i = 0; i < slots.size(); ++i) {
@@ -193,6 +264,7 @@ bool Skeleton::setSkin(const std::string& name) {
                 if (const Attachment* a = next->find(int(i), key)) {
                     slots[i].attachment = a;
                     slots[i].attachmentName = key;
+                    slots[i].deform.clear();
                 }
             }
         }
@@ -204,10 +276,81 @@ bool Skeleton::setSkin(const std::string& name) {
 
 void Skeleton::updateActiveBones() {
     for (auto& b : bones) b.active = !b.data->skinRequired;
-    if (!skin_) return;
-    for (int i : skin_->bones) {
-        // A skin bone brings its parents along.
-        for (int j = i; j >= 0 && size_t(j) < bones.size(); j = bones[size_t(j)].parent) bones[size_t(j)].active = true;
+    if (skin_) {
+        for (int i : skin_->bones) {
+            // A skin bone brings its parents along.
+            for (int j = i; j >= 0 && size_t(j) < bones.size(); j = bones[size_t(j)].parent)
+                bones[size_t(j)].active = true;
+        }
+    }
+    buildUpdateOrder();
+}
+
+// --- world vertices -----------------------------------------------------------------------------
+
+int Skeleton::computeWorldVertices(int slot, std::vector<float>& out) const {
+    if (slot < 0 || size_t(slot) >= slots.size()) return 0;
+    const Slot& s = slots[size_t(slot)];
+    const Attachment* att = s.attachment;
+    if (!att || att->type == Attachment::Type::Path) return 0;
+    int n = att->type == Attachment::Type::Region ? 4 : att->vertexCount;
+    out.resize(size_t(n) * 2);
+    computeWorldVertices(s, *att, out.data());
+    return n;
+}
+
+void Skeleton::computeWorldVertices(const Slot& slot, const Attachment& att, float* out) const {
+    if (att.type == Attachment::Type::Region) {
+        const Bone& bone = bones[size_t(slot.bone)];
+        // Copied out: `out` could alias anything as far as the compiler knows.
+        const float ba = bone.a, bb = bone.b, bc = bone.c, bd = bone.d, bx = bone.worldXValue, by = bone.worldYValue;
+        const float* o = att.offset;
+        for (int k = 0; k < 8; k += 2) {
+            float vx = o[k], vy = o[k + 1];
+            out[k] = ba * vx + bb * vy + bx;
+            out[k + 1] = bc * vx + bd * vy + by;
+        }
+        return;
+    }
+    meshWorldVertices(slot, att, out);
+}
+
+// Meshes and paths, apart from regions, which are most attachments and want the short path.
+__attribute__((noinline)) void Skeleton::meshWorldVertices(const Slot& slot, const Attachment& att, float* out) const {
+    const float* deform =
+        (&att == slot.attachment && slot.deform.size() == size_t(att.deformLength())) ? slot.deform.data() : nullptr;
+    const float* v = att.vertices.data();
+    if (!att.weighted()) {
+        const Bone& bone = bones[size_t(slot.bone)];
+        const float ba = bone.a, bb = bone.b, bc = bone.c, bd = bone.d, bx = bone.worldXValue, by = bone.worldYValue;
+        for (int i = 0; i < att.vertexCount; ++i) {
+            float vx = v[i * 2], vy = v[i * 2 + 1];
+            if (deform) {
+                vx += deform[i * 2];
+                vy += deform[i * 2 + 1];
+            }
+            out[i * 2] = ba * vx + bb * vy + bx;
+            out[i * 2 + 1] = bc * vx + bd * vy + by;
+        }
+        return;
+    }
+    size_t bi = 0, vi = 0, fi = 0;
+    const int* boneIndex = att.bones.data();
+    for (int i = 0; i < att.vertexCount; ++i) {
+        int n = boneIndex[bi++];
+        float wx = 0, wy = 0;
+        for (int k = 0; k < n; ++k, vi += 3, fi += 2) {
+            const Bone& b = bones[size_t(boneIndex[bi++])];
+            float vx = v[vi], vy = v[vi + 1], w = v[vi + 2];
+            if (deform) {
+                vx += deform[fi];
+                vy += deform[fi + 1];
+            }
+            wx += (b.a * vx + b.b * vy + b.worldXValue) * w;
+            wy += (b.c * vx + b.d * vy + b.worldYValue) * w;
+        }
+        out[i * 2] = wx;
+        out[i * 2 + 1] = wy;
     }
 }
 

@@ -1,22 +1,31 @@
 // One posable instance of shared skeleton data: bones with local and world transforms, slots with
-// their attachment and colour, and the draw order.
+// their attachment, colour and deform, the constraints, and the draw order.
 #pragma once
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/skeleton/Constraint.h"
 #include "engine/skeleton/SkeletonData.h"
 
 namespace ww {
+
+class Skeleton;
 
 class Bone {
 public:
     const BoneData* data = nullptr;
     int parent = -1;
-    // Local pose, in the parent's space; angles in degrees, counter-clockwise.
+    // Local pose, in the parent's space; angles in degrees, counter-clockwise. Animations set it.
+    // (These seven and the applied seven below are kept in this order: they are copied as a block.)
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
     Inherit inherit = Inherit::Normal;
     bool active = true;
+
+    // The local values the world transform was last computed from: the pose, as constraints left it.
+    float ax = 0, ay = 0, arotation = 0, ascaleX = 1, ascaleY = 1, ashearX = 0, ashearY = 0;
+    // False once a constraint has moved the world transform itself; see updateAppliedTransform.
+    bool appliedValid = true;
 
     // World transform, in the skeleton's space: columns (a, c) and (b, d) are the bone's x and y axes.
     float a = 1, b = 0, c = 0, d = 1, worldXValue = 0, worldYValue = 0;
@@ -29,7 +38,23 @@ public:
     // Degrees, counter-clockwise: the direction of the bone's x axis in skeleton space.
     float worldRotation() const;
     Vec2 localToWorld(Vec2 p) const { return {a * p.x + b * p.y + worldXValue, c * p.x + d * p.y + worldYValue}; }
+    Vec2 worldToLocal(Vec2 p) const;
     void setToSetupPose();
+
+    // Computes the world transform from the applied values and the parent's world transform.
+    void updateWorldTransform(const Skeleton& skeleton);
+    // Sets the applied values to the local pose and computes the world transform from them.
+    void updateWorldFromPose(const Skeleton& skeleton);
+    // Recovers applied values that give the current world transform (after a constraint moved it).
+    void updateAppliedTransform(const Skeleton& skeleton);
+    // The 2x2 matrix m (a, b, c, d) through which the bone's local axes reach the skeleton: the world
+    // axes are m times the local rotation, scale and shear. Exact for every mode but the two no-scale
+    // ones, where it is the parent's rotation alone.
+    void parentFrame(const Skeleton& skeleton, float m[4]) const;
+
+private:
+    // The inherit modes other than normal, given the local axes (la, lc) and (lb, ld).
+    void updateWorldInherited(const Skeleton& skeleton, float la, float lb, float lc, float ld);
 };
 
 struct Slot {
@@ -39,6 +64,8 @@ struct Slot {
     Color4F dark{0, 0, 0, 1};
     const Attachment* attachment = nullptr;
     std::string attachmentName;  // skin key of the attachment; empty with no attachment
+    // Offsets a deform timeline added to the mesh (Attachment::deformLength floats); empty: none.
+    std::vector<float> deform;
 };
 
 class Skeleton {
@@ -49,14 +76,23 @@ public:
     const std::shared_ptr<const SkeletonData>& sharedData() const { return data_; }
 
     void setToSetupPose();
+    // Bones and constraints back to the setup pose.
     void setBonesToSetupPose();
-    // Colours, attachments and the draw order back to the setup pose.
+    // Colours, attachments, deforms and the draw order back to the setup pose.
     void setSlotsToSetupPose();
-    // Computes every bone's world transform from the local poses, parents first.
+    // Computes every bone's world transform from the local poses, parents first, with each
+    // constraint applied in the file's update order once the bones it reads are in place.
     void updateWorldTransform();
+    // Advances the skeleton's clock (seconds), which physics constraints follow.
+    void update(float dt);
+    float time() const { return time_; }
 
     Bone* findBone(const std::string& name);
     Slot* findSlot(const std::string& name);
+    IkConstraint* findIkConstraint(const std::string& name);
+    TransformConstraint* findTransformConstraint(const std::string& name);
+    PathConstraint* findPathConstraint(const std::string& name);
+    PhysicsConstraint* findPhysicsConstraint(const std::string& name);
     // The attachment of that key for the slot: the current skin first, then the default skin.
     const Attachment* getAttachment(int slot, const std::string& key) const;
     // Shows the attachment of that key on the slot (empty key: nothing).
@@ -65,17 +101,35 @@ public:
     bool setSkin(const std::string& name);
     const Skin* skin() const { return skin_; }
 
+    // Writes the skeleton-space x, y of every vertex of the slot's region or mesh (deform included)
+    // into `out`, and returns the vertex count; 0 for an empty slot or an attachment that is not drawn.
+    int computeWorldVertices(int slot, std::vector<float>& out) const;
+    // The same for any region, mesh or path attachment as if the slot showed it; writes at `out`.
+    void computeWorldVertices(const Slot& slot, const Attachment& att, float* out) const;
+
     std::vector<Bone> bones;
     std::vector<Slot> slots;
     std::vector<int> drawOrder;  // slot indices, back to front
+    std::vector<IkConstraint> ikConstraints;
+    std::vector<TransformConstraint> transformConstraints;
+    std::vector<PathConstraint> pathConstraints;
+    std::vector<PhysicsConstraint> physicsConstraints;
     Color4F color;
     // Skeleton placement inside its node; a negative scale mirrors.
     float x = 0, y = 0, scaleX = 1, scaleY = 1;
 
 private:
+    struct Step {
+        uint8_t kind;  // 0: a bone, else 1 + ConstraintKind
+        int index;
+    };
     void updateActiveBones();
+    void buildUpdateOrder();
+    void meshWorldVertices(const Slot& slot, const Attachment& att, float* out) const;
     std::shared_ptr<const SkeletonData> data_;
     const Skin* skin_ = nullptr;
+    std::vector<Step> order_;
+    float time_ = 0;
 };
 
 }  // namespace ww

@@ -42,6 +42,7 @@ void SkeletonAnimation::onEnter() {
 }
 
 void SkeletonAnimation::update(float dt) {
+    skeleton_->update(dt);
     state_->update(dt);
     state_->apply(*skeleton_);
     skeleton_->updateWorldTransform();
@@ -137,6 +138,7 @@ void SkeletonAnimation::draw(Renderer& r, const AffineTransform& world) {
         Color4B c{toByte(base.r * slot.color.r * att->color.r * m), toByte(base.g * slot.color.g * att->color.g * m),
                   toByte(base.b * slot.color.b * att->color.b * m), toByte(a)};
         BlendFunc bf = blendFor(slot.data->blend, page.pma);
+        if (att->type == Attachment::Type::Path) continue;
         int count = att->type == Attachment::Type::Region ? 4 : att->vertexCount;
         if (count <= 0) continue;
         if (page.texture != batch_.texture || !(bf == batch_.blend) || vertices_.size() + size_t(count) > 65535) {
@@ -144,34 +146,15 @@ void SkeletonAnimation::draw(Renderer& r, const AffineTransform& world) {
             batch_ = {page.texture, bf};
         }
         auto first = uint16_t(vertices_.size());
-        // Skeleton space to this node's space, then on to design space.
-        AffineTransform t{bone.a, bone.c, bone.b, bone.d, bone.worldXValue, bone.worldYValue};
-        t = t.concat(world);
+        // Skeleton space (deforms and weights applied), then on to design space.
+        world_.resize(size_t(count) * 2);
+        sk.computeWorldVertices(slot, *att, world_.data());
+        const float* uv = att->type == Attachment::Type::Region ? att->uvs : att->meshUVs.data();
+        for (int v = 0; v < count; ++v)
+            vertices_.push_back({world.apply({world_[size_t(v) * 2], world_[size_t(v) * 2 + 1]}), c, {uv[v * 2], uv[v * 2 + 1]}});
         if (att->type == Attachment::Type::Region) {
-            for (int k = 0; k < 4; ++k)
-                vertices_.push_back({t.apply({att->offset[k * 2], att->offset[k * 2 + 1]}), c,
-                                     {att->uvs[k * 2], att->uvs[k * 2 + 1]}});
             for (int k : {0, 1, 2, 2, 3, 0}) indices_.push_back(uint16_t(first + k));
             continue;
-        }
-        const float* uv = att->meshUVs.data();
-        if (att->bones.empty()) {
-            for (int v = 0; v < count; ++v)
-                vertices_.push_back({t.apply({att->vertices[size_t(v) * 2], att->vertices[size_t(v) * 2 + 1]}), c,
-                                     {uv[v * 2], uv[v * 2 + 1]}});
-        } else {
-            size_t bi = 0, vi = 0;
-            for (int v = 0; v < count; ++v) {
-                int n = att->bones[bi++];
-                float wx = 0, wy = 0;
-                for (int k = 0; k < n; ++k, vi += 3) {
-                    const Bone& b = sk.bones[size_t(att->bones[bi++])];
-                    float vx = att->vertices[vi], vy = att->vertices[vi + 1], w = att->vertices[vi + 2];
-                    wx += (b.a * vx + b.b * vy + b.worldXValue) * w;
-                    wy += (b.c * vx + b.d * vy + b.worldYValue) * w;
-                }
-                vertices_.push_back({world.apply({wx, wy}), c, {uv[v * 2], uv[v * 2 + 1]}});
-            }
         }
         for (uint16_t i : att->triangles) indices_.push_back(uint16_t(first + i));
     }

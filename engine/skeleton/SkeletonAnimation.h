@@ -38,6 +38,9 @@ public:
     const Animation* findAnimation(const std::string& name) const { return data_->findAnimation(name); }
     // Seconds; 0 when there is no such animation.
     float animationDuration(const std::string& name) const;
+    // Crossfade seconds between two animations, or for any pair (see AnimationState); default none.
+    bool setMix(const std::string& from, const std::string& to, float seconds) { return state_->setMix(from, to, seconds); }
+    void setDefaultMix(float seconds) { state_->setDefaultMix(seconds); }
     // Speed factor of every track (1: as authored).
     void setTimeScale(float s) { state_->setTimeScale(s); }
     float getTimeScale() const { return state_->getTimeScale(); }
@@ -74,6 +77,7 @@ private:
     std::unique_ptr<Skeleton> skeleton_;
     std::unique_ptr<AnimationState> state_;
     std::vector<Vertex> vertices_;
+    std::vector<float> world_;
     std::vector<uint16_t> indices_;
     Batch batch_;
 };

@@ -30,6 +30,12 @@ const Animation* SkeletonData::findAnimation(const std::string& n) const {
     return it == animationIndex_.end() ? nullptr : animations[size_t(it->second)].get();
 }
 
+const EventData* SkeletonData::findEvent(const std::string& n) const {
+    for (const auto& e : events)
+        if (e->name == n) return e.get();
+    return nullptr;
+}
+
 const Skin* SkeletonData::findSkin(const std::string& n) const {
     for (const auto& s : skins)
         if (s->name == n) return s.get();

@@ -1,5 +1,6 @@
-// The shared, immutable part of a skeleton: bones, slots, skins with their attachments and the
-// animations, loaded once from Spine JSON (3.7, 3.8, 4.x) plus an atlas, and cached by file and scale.
+// The shared, immutable part of a skeleton: bones, slots, constraints, skins with their attachments,
+// events and the animations, loaded once from Spine JSON (3.7, 3.8, 4.x) plus an atlas, and cached by
+// file and scale.
 #pragma once
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/base/Types.h"
 #include "engine/skeleton/Animation.h"
 #include "engine/skeleton/Atlas.h"
+#include "engine/skeleton/ConstraintData.h"
 
 namespace ww {
 
@@ -37,7 +39,7 @@ struct SlotData {
 };
 
 struct Attachment {
-    enum class Type : uint8_t { Region, Mesh };
+    enum class Type : uint8_t { Region, Mesh, Path };
     Type type = Type::Region;
     std::string name, path;
     Color4F color;
@@ -56,6 +58,18 @@ struct Attachment {
     std::vector<uint16_t> triangles;
     int vertexCount = 0;
     int hullLength = 0;
+    // Whose deform keys move this mesh: itself, or the parent of a linked mesh that inherits them.
+    const Attachment* timelineAttachment = this;
+
+    // Path (not drawn; `bones` and `vertices` as for meshes): per point an in-handle, the point and an
+    // out-handle. `lengths` holds the length of the path up to the end of each curve.
+    bool closed = false;
+    bool constantSpeed = true;
+    std::vector<float> lengths;
+
+    bool weighted() const { return !bones.empty(); }
+    // Floats a deform key holds: x, y per vertex, or per bone influence when weighted.
+    int deformLength() const { return weighted() ? int(vertices.size() / 3 * 2) : int(vertices.size()); }
 };
 
 struct Skin {
@@ -63,6 +77,7 @@ struct Skin {
     // Per slot index: attachment key -> attachment.
     std::vector<std::unordered_map<std::string, std::unique_ptr<Attachment>>> attachments;
     std::vector<int> bones;  // bones that are active only while this skin is set
+    std::vector<int> ik, transform, path, physics;  // constraints likewise, by index
 
     const Attachment* find(int slot, const std::string& key) const;
 };
@@ -80,6 +95,7 @@ public:
     int findSlot(const std::string& name) const;
     const Animation* findAnimation(const std::string& name) const;
     const Skin* findSkin(const std::string& name) const;
+    const EventData* findEvent(const std::string& name) const;
 
     std::string name;  // the JSON file name
     std::string version;  // "3.8.99", "4.1.23", ...
@@ -88,6 +104,11 @@ public:
     std::vector<std::unique_ptr<Skin>> skins;
     const Skin* defaultSkin = nullptr;
     std::vector<std::unique_ptr<Animation>> animations;
+    std::vector<IkConstraintData> ik;
+    std::vector<TransformConstraintData> transform;
+    std::vector<PathConstraintData> path;
+    std::vector<PhysicsConstraintData> physics;
+    std::vector<std::unique_ptr<EventData>> events;
     std::shared_ptr<Atlas> atlas;
 
 private:

@@ -125,9 +125,10 @@ TEST_F(SkeletonTest, LinearSteppedAndBezierKeysIn38And4xGiveTheSamePose) {
         float t;
         float hipX, hipY, hipScaleX, armRotation;
     };
-    // Translate is linear, scale stepped at 0.5, the arm's rotation a symmetric ease-in-out.
+    // Translate is linear, scale stepped at 0.5, the arm's rotation a symmetric ease-in-out, read off
+    // the curve in ten straight pieces as the editor does (the exact curve gives 16.412 at 0.25).
     const Case cases[] = {
-        {0, 10, 20, 2, 0}, {0.25f, 12.5f, 19, 2, 16.41205f}, {0.5f, 15, 18, 4, 45}, {1, 20, 16, 4, 90},
+        {0, 10, 20, 2, 0}, {0.25f, 12.5f, 19, 2, 16.60194f}, {0.5f, 15, 18, 4, 45}, {1, 20, 16, 4, 90},
         {3, 20, 16, 4, 90},  // past the end: the last key holds
     };
     for (const auto& c : cases) {
