@@ -1,5 +1,7 @@
 #include "Globals.h"
 
+#include "MultiLanguage.h"
+
 int whichPhase = 1;
 int characterSelected = 2;
 int music = 1;
@@ -23,7 +25,7 @@ void resetGlobals() {
     whichPhase = 1;
     characterSelected = 2;
     music = 1;
-    LanguageID = 10;
+    setLanguageID(10);
     ScalePixels.store(100.0f);
     IsScaleWithAnimation.store(false);
     isIphone5 = false;

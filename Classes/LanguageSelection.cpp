@@ -5,6 +5,7 @@
 
 #include "Classes/Globals.h"
 #include "Classes/MainScreen.h"
+#include "Classes/MultiLanguage.h"
 #include "Classes/demoClass.h"
 #include "engine/audio/Audio.h"
 #include "engine/platform/Settings.h"
@@ -133,7 +134,7 @@ void LanguageSelection::Button_TouchMethod(MenuItem* item) {
     if (tag < 0 || tag >= kLanguages) return;
     isMultiLanguagePopupOpen = false;
     audio::playEffect("Other button.mp3");
-    LanguageID = tag;
+    setLanguageID(tag);
     settings::setBool("IsLocalAppLanguage", true);
     settings::flush();
     settings::setInt("MyMultiLanguageID", tag);

@@ -139,17 +139,31 @@ int languageIdForDeviceLanguage(int engineLanguage) {
     return kDeviceToLanguageID[engineLanguage];
 }
 
+const char* voiceFolderFor(int languageId) {
+    // In `LanguageID` order; the generator writes each language's lines into these folders.
+    static const char* const folders[] = {"voice/zh", "voice/fr", "voice/de", "voice/es", "voice/ru",
+                                          "voice/ko", "voice/ja", "voice/nl", "voice/ar", "voice/hi"};
+    if (languageId >= 0 && languageId < int(sizeof(folders) / sizeof(folders[0]))) return folders[languageId];
+    return "";
+}
+
+void setLanguageID(int id) {
+    LanguageID = id;
+    ww::files::setSoundFolder(voiceFolderFor(id));
+}
+
 int settleLanguageID() {
-    LanguageID = languageIdForDeviceLanguage(int(ww::device::currentLanguage()));
+    int id = languageIdForDeviceLanguage(int(ww::device::currentLanguage()));
     if (ww::settings::getBool("IsLocalAppLanguage")) {
         int stored = ww::settings::getInt("MyMultiLanguageID");
         // A damaged or hand-edited file must not pick a language that has no table entry.
         if (stored >= 0 && stored <= kLastTranslated)
-            LanguageID = stored;
+            id = stored;
         else
             reportOnce("\001bad-choice", "stored MyMultiLanguageID " + std::to_string(stored) +
                                              " is not a language: using the device language");
     }
+    setLanguageID(id);
     return LanguageID;
 }
 

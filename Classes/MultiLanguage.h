@@ -6,6 +6,14 @@
 // language without its own translation).
 int languageIdForDeviceLanguage(int engineLanguage);
 
+// The folder of the voice lines of a `LanguageID` inside the assets ("voice/fr"), or "" for
+// English (10, and 11, which is shown as English): the English lines are the plain files.
+const char* voiceFolderFor(int languageId);
+
+// Makes `id` the current language: writes `LanguageID` and has the sound effects looked up first
+// among its voice lines, falling back to the English ones.
+void setLanguageID(int id);
+
 // Device language first, then the player's choice ("IsLocalAppLanguage" with "MyMultiLanguageID")
 // when one was made; writes and returns `LanguageID`. A stored choice outside 0..10 is ignored.
 int settleLanguageID();

@@ -6,6 +6,7 @@
 #include "engine/base/Trace.h"
 #include "engine/platform/FileUtils.h"
 
+#include <map>
 #include <set>
 
 namespace ww::audio {
@@ -22,15 +23,31 @@ unsigned nextId = 1;
 float clamp01(float v) { return v > 0 ? std::min(v, 1.0f) : 0.0f; }
 
 // Every back end, the silent one too, reports a sound that is not among the assets, once per name.
-void checkExists(const std::string& file) {
-    static std::set<std::string> known, missing;
-    if (known.count(file) || missing.count(file)) return;
-    if (files::exists(file)) {
-        known.insert(file);
-        return;
+void reportMissing(const std::string& file) {
+    static std::set<std::string> missing;
+    if (missing.insert(file).second) logWarning("[audio] cannot find \"%s\" in the asset folders", file.c_str());
+}
+
+struct Found {
+    bool any = false;
+    bool fromFolder = false;
+};
+
+// Looked up once per name while the search paths and the sound folder stay as they are: the files
+// themselves stay put while the game runs.
+Found findEffect(const std::string& file) {
+    static std::map<std::string, Found> known;
+    static unsigned generation = 0;
+    if (generation != files::lookupGeneration()) {
+        known.clear();
+        generation = files::lookupGeneration();
     }
-    missing.insert(file);
-    logWarning("[audio] cannot find \"%s\" in the asset folders", file.c_str());
+    auto it = known.find(file);
+    if (it != known.end()) return it->second;
+    Found f;
+    f.any = !files::soundPath(file, &f.fromFolder).empty();
+    known[file] = f;
+    return f;
 }
 }  // namespace
 
@@ -39,7 +56,7 @@ AudioBackend* backend() { return be().get(); }
 
 void playBackgroundMusic(const std::string& file, bool loop) {
     trace::emit("music", {{"file", file}, {"loop", loop}});
-    checkExists(file);
+    if (!files::exists(file)) reportMissing(file);
     if (be()) be()->playMusic(file, loop);
 }
 
@@ -58,8 +75,12 @@ float getBackgroundMusicVolume() { return musicVolume; }
 
 unsigned playEffect(const std::string& file, bool loop) {
     unsigned id = nextId++;
-    trace::emit("sound", {{"file", file}, {"id", id}, {"loop", loop}});
-    checkExists(file);
+    const Found found = findEffect(file);
+    nlohmann::json fields = {{"file", file}, {"id", id}, {"loop", loop}};
+    // Which language's recording plays is part of what the child hears.
+    if (found.fromFolder) fields["folder"] = files::soundFolder();
+    trace::emit("sound", std::move(fields));
+    if (!found.any) reportMissing(file);
     if (be()) be()->playEffect(id, file, loop);
     return id;
 }

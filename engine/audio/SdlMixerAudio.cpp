@@ -73,14 +73,23 @@ void SdlMixerAudio::stopMusic() { Mix_HaltMusic(); }
 void SdlMixerAudio::setMusicVolume(float v) { Mix_VolumeMusic(mixVolume(v)); }
 
 Mix_Chunk* SdlMixerAudio::chunk(const std::string& file) {
-    auto it = chunks_.find(file);
+    // A change of sound folder (of language) finds, and plays, another recording of the same name.
+    if (foundGeneration_ != files::lookupGeneration()) {
+        found_.clear();
+        foundGeneration_ = files::lookupGeneration();
+    }
+    auto found = found_.find(file);
+    if (found == found_.end()) {
+        found = found_.emplace(file, files::soundPath(file)).first;
+        if (found->second.empty()) logWarning("[audio] cannot load \"%s\": no such asset", file.c_str());
+    }
+    const std::string& path = found->second;
+    if (path.empty()) return nullptr;
+    auto it = chunks_.find(path);
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* c = nullptr;
-    std::string path = files::fullPath(file);
-    if (path.empty()) logWarning("[audio] cannot load \"%s\": no such asset", file.c_str());
-    else if (!(c = Mix_LoadWAV(path.c_str()))) logWarning("[audio] cannot load \"%s\": %s", file.c_str(), Mix_GetError());
-    chunks_[file] = c;
-    return c;
+    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    if (!c) logWarning("[audio] cannot load \"%s\": %s", file.c_str(), Mix_GetError());
+    return chunks_[path] = c;
 }
 
 int SdlMixerAudio::freeChannel() {

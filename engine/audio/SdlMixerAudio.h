@@ -1,5 +1,6 @@
 // Sound through SDL2_mixer: the music track streamed and looped, effects decoded once and cached by
-// file name, one mixer channel per playing effect id. Files are asset names.
+// the file found (the sound folder's or the plain one), one mixer channel per playing effect id.
+// Files are asset names.
 #pragma once
 #include <memory>
 #include <string>
@@ -37,7 +38,11 @@ private:
 
     Mix_Music* music_ = nullptr;
     std::string musicFile_;
-    // Null for a file that failed to load: it is reported once, then stays silent.
+    // The file each name resolved to (empty when none was), under files::lookupGeneration() =
+    // foundGeneration_.
+    std::unordered_map<std::string, std::string> found_;
+    unsigned foundGeneration_ = 0;
+    // By the file found; null for a file that failed to load: it is reported once, then stays silent.
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     // The effect id each channel was last started for; a channel reused by a newer effect no longer
     // answers to the old id.

@@ -26,13 +26,21 @@ std::string& writable() {
     static std::string w;
     return w;
 }
+std::string& soundDir() {
+    static std::string d;
+    return d;
+}
+unsigned generation = 1;
 bool plainName(const std::string& name) {
     // Asset names are single file names; anything that climbs out of the asset folders is refused.
     return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
 }
 }  // namespace
 
-void setSearchPaths(std::vector<std::string> dirs) { paths() = std::move(dirs); }
+void setSearchPaths(std::vector<std::string> dirs) {
+    paths() = std::move(dirs);
+    ++generation;
+}
 const std::vector<std::string>& searchPaths() { return paths(); }
 
 namespace {
@@ -76,6 +84,39 @@ std::string fullPath(const std::string& name) {
 }
 
 bool exists(const std::string& name) { return !fullPath(name).empty(); }
+
+void setSoundFolder(const std::string& folder) {
+    if (folder == soundDir()) return;
+    bool ok = folder.empty() || (folder[0] != '/' && folder.find('\0') == std::string::npos);
+    for (const auto& part : fs::path(folder)) ok = ok && part != "." && part != "..";
+    if (!ok) {
+        logWarning("[files] refused the sound folder \"%s\": it must lie inside the asset folders", folder.c_str());
+        soundDir().clear();
+        ++generation;
+        return;
+    }
+    soundDir() = folder;
+    while (!soundDir().empty() && soundDir().back() == '/') soundDir().pop_back();
+    ++generation;
+}
+
+const std::string& soundFolder() { return soundDir(); }
+
+unsigned lookupGeneration() { return generation; }
+
+std::string soundPath(const std::string& name, bool* fromFolder) {
+    if (fromFolder) *fromFolder = false;
+    if (!soundDir().empty() && plainName(name) && name.find('\0') == std::string::npos) {
+        for (const auto& dir : paths()) {
+            fs::path p = fs::path(dir) / soundDir() / name;
+            if (isRegular(p)) {
+                if (fromFolder) *fromFolder = true;
+                return p.string();
+            }
+        }
+    }
+    return fullPath(name);
+}
 
 namespace {
 

@@ -15,6 +15,19 @@ const std::vector<std::string>& searchPaths();
 // absolute path, a name with folders or "..") is refused with a log line. Only regular files count.
 std::string fullPath(const std::string& name);
 bool exists(const std::string& name);
+
+// A folder, relative to each search path, where sounds are looked up before their plain name: the
+// game points it at the voice lines of the current language ("voice/fr"), so a line without a
+// translation falls back to the plain one. Empty (the start) turns it off; a folder that is absolute
+// or has "." or ".." parts is refused with a log line and turns it off too.
+void setSoundFolder(const std::string& folder);
+const std::string& soundFolder();
+// Full path of a sound effect: the sound folder's file in any search path if there is one (then
+// `fromFolder` is set), else fullPath(name). Names are checked as fullPath checks them.
+std::string soundPath(const std::string& name, bool* fromFolder = nullptr);
+// Goes up with every change of the search paths or the sound folder: a cache of look-ups made
+// under another value is stale.
+unsigned lookupGeneration();
 std::optional<std::vector<uint8_t>> readAsset(const std::string& name);
 std::optional<std::string> readAssetText(const std::string& name);
 

@@ -1,16 +1,18 @@
-// The generated sounds as the game hears them, decoded by the mixer: voice lines stand clearly
-// above the music, and the looping tunes play through their ends without a silent gap.
+// The generated sounds as the game hears them, decoded by the mixer: voice lines, in every language,
+// stand clearly above the music, and the looping tunes play through their ends without a silent gap.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "Classes/MultiLanguage.h"
 #include "tests/support/needs_assets.h"
 
 namespace fs = std::filesystem;
@@ -89,14 +91,19 @@ double loudness(const std::vector<double>& x) {
     return lufs(sum / n);
 }
 
+// Every voice line in every language, as the game finds them: the English ones under their plain
+// names, the others in their language's folder.
 std::vector<std::string> voiceLines() {
-    std::vector<std::string> out;
-    std::ifstream in(fs::path(WW_SOURCE_DIR) / "tools/assetgen/sources/sounds/voice.txt");
-    for (std::string line; std::getline(in, line);) {
-        size_t bar = line.find(" | ");
-        if (line.empty() || line[0] == '#' || bar == std::string::npos) continue;
-        out.push_back(line.substr(0, bar));
+    std::vector<std::string> names, out;
+    std::ifstream in(fs::path(WW_SOURCE_DIR) / "tools/assetgen/sources/voices/lines.txt");
+    for (std::string line; std::getline(in, line);)
+        if (line.size() > 2 && line.front() == '[' && line.back() == ']') names.push_back(line.substr(1, line.size() - 2));
+    for (int id = 0; id <= 11; ++id) {
+        std::string folder = voiceFolderFor(id);
+        for (const std::string& n : names) out.push_back(folder.empty() ? n : folder + "/" + n);
     }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
 
@@ -121,7 +128,7 @@ struct SoundMixTest : ::testing::Test {
     }
 };
 
-TEST_F(SoundMixTest, EveryVoiceLineIsAtLeastSixLoudnessUnitsAboveEveryTune) {
+TEST_F(SoundMixTest, EveryVoiceLineInEveryLanguageIsAtLeastSixLoudnessUnitsAboveEveryTune) {
     double loudestTune = -INFINITY;
     std::string which;
     for (const std::string& t : tunes()) {
@@ -131,7 +138,7 @@ TEST_F(SoundMixTest, EveryVoiceLineIsAtLeastSixLoudnessUnitsAboveEveryTune) {
         if (l > loudestTune) loudestTune = l, which = t;
     }
     std::vector<std::string> voices = voiceLines();
-    ASSERT_GT(voices.size(), 20u);
+    ASSERT_GT(voices.size(), 200u);
     for (const std::string& v : voices) {
         std::vector<double> x = decode(v);
         ASSERT_FALSE(x.empty()) << v;

@@ -2,7 +2,8 @@
 """Builds every asset file of the game from the text sources next to this script.
 
 Each module in families/ defines assets() -> {exact file name: writer}, where a writer is a
-picklable callable taking the output Path. A family is rebuilt only when its module, the shared
+picklable callable taking the output Path. Names are plain file names, except the voice lines of
+the languages other than English, which live in voice/<language>/. A family is rebuilt only when its module, the shared
 lib/ or its sources/<family>/ folder changed, or when one of its files is missing.
 """
 import argparse
@@ -48,8 +49,16 @@ def family_stamp(name, mod):
     return h.hexdigest()
 
 
+def name_ok(fname):
+    parts = fname.split("/")
+    if any(p in ("", ".", "..") for p in parts):
+        return False
+    return len(parts) == 1 or (len(parts) == 3 and parts[0] == "voice")
+
+
 def run_writer(args):
     writer, out = args
+    out.parent.mkdir(parents=True, exist_ok=True)
     tmp = out.with_name(out.name + ".tmp")
     writer(tmp)
     os.replace(tmp, out)
@@ -59,7 +68,8 @@ def run_writer(args):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--out", required=True, type=Path)
-    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    # The cores this process may run on (taskset, a CI's quota), not all the machine has.
+    ap.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)) or 2)
     ap.add_argument("--only", help="comma-separated family names")
     ap.add_argument("--force", action="store_true")
     a = ap.parse_args()
@@ -75,8 +85,8 @@ def main():
         for fname in table:
             if fname in owner:
                 sys.exit(f"assetgen: {fname!r} is made by both {owner[fname]} and {name}")
-            if "/" in fname:
-                sys.exit(f"assetgen: {fname!r}: asset names are plain file names")
+            if not name_ok(fname):
+                sys.exit(f"assetgen: {fname!r}: asset names are plain file names or voice/<language>/<name>")
             owner[fname] = name
         if a.only and name not in a.only.split(","):
             continue

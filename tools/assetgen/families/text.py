@@ -4,39 +4,9 @@ import functools
 import plistlib
 from pathlib import Path
 
+from lib.lang_table import LANGS, parse
+
 SRC = Path(__file__).resolve().parent.parent / "sources" / "text" / "strings.txt"
-LANGS = ("zh", "fr", "de", "es", "ru", "ko", "ja", "nl", "ar", "hi", "en")
-
-
-def parse(text):
-    table = {}
-    key = None
-    for lineno, raw in enumerate(text.splitlines(), 1):
-        line = raw.strip()
-        if not line or line.startswith("#"):
-            continue
-        if line.startswith("[") and line.endswith("]"):
-            key = line[1:-1]
-            if key in table:
-                raise ValueError(f"strings line {lineno}: {key} defined twice")
-            table[key] = []
-            continue
-        lang, _, value = line.partition(" ")
-        if key is None:
-            raise ValueError(f"strings line {lineno}: text outside a block")
-        want = LANGS[len(table[key])] if len(table[key]) < len(LANGS) else None
-        if lang != want:
-            raise ValueError(f"strings line {lineno}: {key}: expected {want}, got {lang}")
-        if not value.strip():
-            raise ValueError(f"strings line {lineno}: {key}/{lang} is empty")
-        table[key].append(value.strip())
-    for key, texts in table.items():
-        if len(texts) != len(LANGS):
-            raise ValueError(f"{key}: {len(texts)} translations, need {len(LANGS)}")
-        marks = {t.count("%") for t in texts}
-        if len(marks) != 1:
-            raise ValueError(f"{key}: placeholders differ between languages")
-    return table
 
 
 def write_table(out):
