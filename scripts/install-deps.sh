@@ -9,7 +9,7 @@ PKGS=(
   libbox2d-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl1 libgles2 libegl-mesa0 libgl1
-  python3 librsvg2-bin espeak-ng lame
+  python3 librsvg2-bin espeak-ng flite lame
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core fontconfig
 )
 

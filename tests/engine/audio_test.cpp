@@ -55,8 +55,90 @@ struct AudioTest : ::testing::Test {
     void TearDown() override {
         audio::setBackend(std::make_unique<SilentAudio>());
         files::setSearchPaths(savedPaths);
+        files::setSoundFolder("");
     }
 };
+
+// Two search paths (an override folder and the generated set) with one sound in two languages.
+struct SoundFolderTest : AudioTest {
+    fs::path art, gen;
+    void SetUp() override {
+        art = fs::path(h.dataDir()) / "art";
+        gen = fs::path(h.dataDir()) / "gen";
+        fs::create_directories(gen / "voice" / "fr");
+        fs::create_directories(art);
+        writeWav(gen / "hello.wav", 0.05);
+        writeWav(gen / "voice" / "fr" / "hello.wav", 0.2);
+        writeWav(gen / "click.wav", 0.05);
+        writeWav(art / "click.wav", 0.05);
+        files::setSearchPaths({art.string(), gen.string()});
+    }
+    // The folder field of the last sound record, "" when it has none.
+    std::string lastFolder() const { return h.events("sound").back().value("folder", ""); }
+};
+
+TEST_F(SoundFolderTest, ASoundIsLookedUpInTheSoundFolderFirstThenUnderItsPlainName) {
+    bool fromFolder = true;
+    EXPECT_EQ(files::soundPath("hello.wav", &fromFolder), (gen / "hello.wav").string());
+    EXPECT_FALSE(fromFolder);
+
+    files::setSoundFolder("voice/fr");
+    EXPECT_EQ(files::soundPath("hello.wav", &fromFolder), (gen / "voice/fr/hello.wav").string());
+    EXPECT_TRUE(fromFolder);
+    audio::playEffect("hello.wav");
+    EXPECT_EQ(lastFolder(), "voice/fr");
+    // No French recording: the plain one, the override folder's first, and no complaint.
+    EXPECT_EQ(files::soundPath("click.wav", &fromFolder), (art / "click.wav").string());
+    EXPECT_FALSE(fromFolder);
+    audio::playEffect("click.wav");
+    EXPECT_EQ(lastFolder(), "");
+    EXPECT_EQ(h.problems(), std::vector<std::string>{});
+    // Only effects: music and the other assets ignore the folder.
+    EXPECT_EQ(files::fullPath("hello.wav"), (gen / "hello.wav").string());
+
+    files::setSoundFolder("");
+    audio::playEffect("hello.wav");
+    EXPECT_EQ(lastFolder(), "");
+}
+
+TEST_F(SoundFolderTest, FoldersAndNamesThatLeaveTheAssetFoldersAreRefused) {
+    files::setSoundFolder("voice/fr");
+    for (const char* bad : {"../gen/voice/fr", "/tmp", "voice/../..", "voice/./fr"}) {
+        SCOPED_TRACE(bad);
+        h.clearRecords();
+        files::setSoundFolder(bad);
+        EXPECT_EQ(files::soundFolder(), "");
+        EXPECT_TRUE(h.logged("refused the sound folder"));
+        files::setSoundFolder("voice/fr");
+    }
+    // A name still has to be a plain file name, the folder's or not.
+    for (const char* bad : {"voice/fr/hello.wav", "../gen/hello.wav", "fr/hello.wav"}) {
+        SCOPED_TRACE(bad);
+        h.clearRecords();
+        EXPECT_EQ(files::soundPath(bad), "");
+        EXPECT_TRUE(h.logged("refused the asset name"));
+    }
+}
+
+TEST_F(SoundFolderTest, TheMixerPlaysTheFoldersRecordingAndFollowsAChangeOfFolder) {
+    std::unique_ptr<AudioBackend> mixer = SdlMixerAudio::open();
+    if (!dynamic_cast<SdlMixerAudio*>(mixer.get())) GTEST_SKIP() << "no audio device here";
+    audio::setBackend(std::move(mixer));
+    // The length of what the one playing channel plays, in seconds of 16-bit stereo at 44.1 kHz.
+    auto playedSeconds = [] {
+        for (int ch = 0; ch < 16; ++ch)
+            if (Mix_Playing(ch) && Mix_GetChunk(ch)) return Mix_GetChunk(ch)->alen / (44100.0 * 4);
+        return 0.0;
+    };
+    for (const char* folder : {"voice/fr", "", "voice/fr"}) {
+        SCOPED_TRACE(folder);
+        files::setSoundFolder(folder);
+        audio::playEffect("hello.wav", true);
+        EXPECT_NEAR(playedSeconds(), *folder ? 0.2 : 0.05, 0.01);
+        audio::stopAllEffects();
+    }
+    EXPECT_EQ(h.problems(), std::vector<std::string>{});
+}
 
 TEST_F(AudioTest, IdsAreNeverReusedAndVolumesStayBetweenZeroAndOne) {
     std::set<unsigned> ids;
