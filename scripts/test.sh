@@ -16,7 +16,7 @@ if [ "${1:-}" = "--tsan" ]; then
   test -f build/assets/manifest.txt || cmake --build build --target assets
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWW_TSAN=ON -DWW_ASSETS=OFF \
         -DWW_ASSET_OUTPUT="$PWD/build/assets"
-  cmake --build build-tsan -j "$jobs" --target wwtests wigglewoof
+  cmake --build build-tsan -j "$jobs" --target wwthreadtests
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R 'HostThread|FromAHostThread|OnTheMainThread'
 elif [ "${1:-}" = "--sanitize" ]; then
   # SDL's unloaded libraries report leaks that are not ours; the tests' own memory errors still fail.

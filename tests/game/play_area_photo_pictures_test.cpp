@@ -172,14 +172,17 @@ TEST(PhotoScriptedRun, SavedPicturesMatchTheKeptOnes) {
         // A renderer of this run's own, so no GL outlives the test.
         std::unique_ptr<ww::GLRenderer> gl;
         wwhost::GameHooks hooks = wwhost::gameHooks(o);
-        hooks.renderFrame = [&gl](const std::string&, std::string* why) {
+        // The pictures come from the studio's own captures, not from the frames on screen, so only
+        // every twentieth frame is rasterised: software GL makes full frames the slow part.
+        int frame = 0;
+        hooks.renderFrame = [&gl, &frame](const std::string&, std::string* why) {
             if (!gl) gl = ww::GLRenderer::createOffscreen(ww::Director::get().getFrameSize());
             if (!gl) {
                 *why = "no GL renderer";
                 return false;
             }
             gl->beginFrame();
-            ww::Director::get().drawScene(*gl);
+            if (frame++ % 20 == 0) ww::Director::get().drawScene(*gl);
             gl->endFrame();
             return true;
         };
