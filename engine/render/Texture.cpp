@@ -31,7 +31,23 @@ void Texture::setPixels(std::vector<uint8_t> rgba) {
     rgba.resize(byteSize());
     pixels_ = std::move(rgba);
     decoded_ = true;
+    path_.clear();  // no longer what the file holds
     ++version_;
+}
+
+std::vector<uint8_t> Texture::takePixels() {
+    pixels();
+    if (!reloadable()) return pixels_;
+    decoded_ = false;
+    std::vector<uint8_t> out = std::move(pixels_);
+    pixels_ = {};
+    return out;
+}
+
+void Texture::releasePixels() {
+    if (!reloadable() || !decoded_) return;
+    decoded_ = false;
+    std::vector<uint8_t>().swap(pixels_);
 }
 
 namespace {

@@ -1,0 +1,42 @@
+// What GLRenderer.cpp and GLBatch.cpp share: the GPU side of a texture and pixel helpers.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/GLApi.h"
+#include "engine/render/GLRenderer.h"
+
+namespace ww {
+
+struct GLRenderer::Api : gl::Api {};
+
+// A vertex as GL reads it: pixels of the target come from the shader's transform.
+struct GLVertex {
+    float x, y;
+    uint8_t r, g, b, a;  // premultiplied
+    float u, v;
+};
+
+struct GLRenderer::GpuTexture {
+    GLRenderer* owner = nullptr;
+    Texture* texture = nullptr;
+    GLuint gl = 0;
+    GLuint fbo = 0;  // render targets only
+    uint64_t version = 0;
+    int w = 0, h = 0;
+    bool target = false;
+    bool broken = false;  // no usable pixels at `version`: the placeholder draws instead
+};
+
+constexpr GLuint kPosAttrib = 0, kColorAttrib = 1, kUvAttrib = 2;
+// One command's vertices stay within what 16-bit indices reach.
+constexpr uint32_t kMaxBatchVertices = 65536;
+
+inline uint8_t mul255(unsigned c, unsigned a) { return uint8_t((c * a + 127) / 255); }
+
+// In place, straight to premultiplied alpha.
+void premultiply(uint8_t* px, size_t pixels);
+void unpremultiply(std::vector<uint8_t>& px);
+
+}  // namespace ww
