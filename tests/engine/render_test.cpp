@@ -273,6 +273,40 @@ TEST_F(RenderTest, ConsecutiveDrawsWithOneTextureAndBlendShareABatch) {
     EXPECT_TRUE(near(img.at(46, 10), kRed));
 }
 
+TEST_F(RenderTest, QuadsAndTrianglesInterleaveInOneBatchAndLongRunsSplit) {
+    auto quad = [](float x, float y, float s, Color4B c, std::vector<Vertex>& out) {
+        out.push_back({{x, y}, c, {0, 1}});
+        out.push_back({{x + s, y}, c, {1, 1}});
+        out.push_back({{x, y + s}, c, {0, 0}});
+        out.push_back({{x + s, y + s}, c, {1, 0}});
+    };
+    Image img = frameOf([&](Renderer& r) {
+        std::vector<Vertex> q;
+        quad(2, 2, 8, kWhite, q);
+        r.drawQuads(nullptr, BlendFunc::alpha(), q.data(), 1);
+        // A triangle covering the lower-left half of 20..36 x 2..18, then another quad.
+        const Vertex tri[3] = {{{20, 2}, kRed, {0, 0}}, {{36, 2}, kRed, {0, 0}}, {{20, 18}, kRed, {0, 0}}};
+        const uint16_t idx[3] = {0, 1, 2};
+        r.drawTriangles(nullptr, BlendFunc::alpha(), tri, 3, idx, 3);
+        q.clear();
+        quad(40, 2, 8, kGreen, q);
+        r.drawQuads(nullptr, BlendFunc::alpha(), q.data(), 1);
+        // More quads than 16-bit indices reach: two more draws; the last quad is blue.
+        q.clear();
+        for (int i = 0; i < 20000; ++i) quad(2, 30, 4, kYellow, q);
+        quad(20, 30, 4, kBlue, q);
+        r.drawQuads(nullptr, BlendFunc::alpha(), q.data(), int(q.size() / 4));
+    });
+    EXPECT_EQ(gl_->stats().batches, 3u);
+    EXPECT_EQ(gl_->stats().triangles, 2u + 1 + 2 + 20001 * 2);
+    EXPECT_TRUE(near(img.at(6, 6), kWhite));
+    EXPECT_TRUE(near(img.at(23, 5), kRed));
+    EXPECT_TRUE(near(img.at(33, 15), kBlack)) << "outside the triangle";
+    EXPECT_TRUE(near(img.at(44, 6), kGreen));
+    EXPECT_TRUE(near(img.at(4, 32), kYellow));
+    EXPECT_TRUE(near(img.at(22, 32), kBlue));
+}
+
 TEST_F(RenderTest, ChangedPixelsUploadAgainAndAPictureWithoutPixelsDrawsThePlaceholder) {
     Texture* t = solid(8, 8, kRed);
     Sprite* s = Sprite::createWithTexture(t);
