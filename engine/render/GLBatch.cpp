@@ -173,13 +173,26 @@ void GLRenderer::submit() {
         return;
     }
     Api& gl = *gl_;
-    gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount_ * sizeof(GLVertex)), verts_.data(), GL_STREAM_DRAW);
+    // The GL buffers keep their storage and only grow: storage made anew for every submission
+    // costs the driver an allocation and fresh pages each time.
+    ring_ = (ring_ + 1) % kBufferRing;
+    const size_t vbytes = vertexCount_ * sizeof(GLVertex);
+    gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffers_[ring_]);
+    if (vbytes > vertexBytes_[ring_]) {
+        vertexBytes_[ring_] = std::max(vbytes, verts_.size() * sizeof(GLVertex));
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexBytes_[ring_]), nullptr, GL_DYNAMIC_DRAW);
+    }
+    gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vbytes), verts_.data());
+    const GLuint indexBuffer = indexBuffers_[ring_];
     if (indexCount_ > 0) {
-        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-        boundIndexBuffer_ = indexBuffer_;
-        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCount_ * sizeof(uint16_t)), indices_.data(),
-                      GL_STREAM_DRAW);
+        const size_t ibytes = indexCount_ * sizeof(uint16_t);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        boundIndexBuffer_ = indexBuffer;
+        if (ibytes > indexBytes_[ring_]) {
+            indexBytes_[ring_] = std::max(ibytes, indices_.size() * sizeof(uint16_t));
+            gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexBytes_[ring_]), nullptr, GL_DYNAMIC_DRAW);
+        }
+        gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), indices_.data());
     }
     for (const Command& c : commands_) {
         bindTexture(c.texture);
@@ -191,7 +204,7 @@ void GLRenderer::submit() {
         gl.VertexAttribPointer(kPosAttrib, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(GLVertex, x));
         gl.VertexAttribPointer(kColorAttrib, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(GLVertex, r));
         gl.VertexAttribPointer(kUvAttrib, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(GLVertex, u));
-        const GLuint ib = c.quads ? quadIndexBuffer_ : indexBuffer_;
+        const GLuint ib = c.quads ? quadIndexBuffer_ : indexBuffer;
         if (boundIndexBuffer_ != ib) {
             gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib);
             boundIndexBuffer_ = ib;

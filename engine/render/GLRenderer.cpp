@@ -216,11 +216,9 @@ bool GLRenderer::initGL(std::string* why) {
     xformUniform_ = unsigned(gl.GetUniformLocation(program_, "u_xform"));
     gl.Uniform1i(gl.GetUniformLocation(program_, "u_tex"), 0);
 
-    GLuint buffers[3];
-    gl.GenBuffers(3, buffers);
-    vertexBuffer_ = buffers[0];
-    indexBuffer_ = buffers[1];
-    quadIndexBuffer_ = buffers[2];
+    gl.GenBuffers(kBufferRing, vertexBuffers_);
+    gl.GenBuffers(kBufferRing, indexBuffers_);
+    gl.GenBuffers(1, &quadIndexBuffer_);
     // One index buffer serves every run of quads: each starts its vertices afresh at zero.
     std::vector<uint16_t> quads(size_t(kMaxBatchVertices / 4) * 6);
     for (size_t q = 0; q < kMaxBatchVertices / 4; ++q) {
@@ -232,7 +230,7 @@ bool GLRenderer::initGL(std::string* why) {
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quads.size() * 2), quads.data(), GL_STATIC_DRAW);
     boundIndexBuffer_ = quadIndexBuffer_;
-    gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffers_[0]);
     for (GLuint a : {kPosAttrib, kColorAttrib, kUvAttrib}) gl.EnableVertexAttribArray(a);
 
     // Untextured triangles sample one white texel, so one program draws everything.
@@ -277,8 +275,11 @@ GLRenderer::~GLRenderer() {
         if (frameFbo_) gl.DeleteFramebuffers(1, &frameFbo_);
         if (frameTexture_) gl.DeleteTextures(1, &frameTexture_);
         if (white_) gl.DeleteTextures(1, &white_);
-        GLuint buffers[3] = {vertexBuffer_, indexBuffer_, quadIndexBuffer_};
-        if (vertexBuffer_) gl.DeleteBuffers(3, buffers);
+        if (vertexBuffers_[0]) {
+            gl.DeleteBuffers(kBufferRing, vertexBuffers_);
+            gl.DeleteBuffers(kBufferRing, indexBuffers_);
+            gl.DeleteBuffers(1, &quadIndexBuffer_);
+        }
         if (program_) gl.DeleteProgram(program_);
     }
     if (context_) SDL_GL_DeleteContext(context_);

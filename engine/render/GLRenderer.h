@@ -129,7 +129,13 @@ private:
     void* context_ = nullptr;  // SDL_GLContext
     std::unique_ptr<Api> gl_;
     unsigned program_ = 0, xformUniform_ = 0;
-    unsigned vertexBuffer_ = 0, indexBuffer_ = 0, quadIndexBuffer_ = 0, white_ = 0;
+    // Submissions take turns over a few vertex and index buffers, so the one written to is never
+    // one the GPU may still be reading.
+    static constexpr int kBufferRing = 3;
+    unsigned vertexBuffers_[kBufferRing] = {}, indexBuffers_[kBufferRing] = {};
+    size_t vertexBytes_[kBufferRing] = {}, indexBytes_[kBufferRing] = {};
+    int ring_ = 0;
+    unsigned quadIndexBuffer_ = 0, white_ = 0;
     unsigned frameFbo_ = 0, frameTexture_ = 0;  // the offscreen frame
     int frameW_ = 0, frameH_ = 0;
     std::string driver_;
