@@ -21,7 +21,7 @@ fi
 
 jobs=$(( $(nproc 2>/dev/null || echo 2) < 6 ? $(nproc 2>/dev/null || echo 2) : 6 ))
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build build -j "$jobs" --target wwpeer
+cmake --build build -j "$jobs" --target wwpeer wwlaunch
 mkdir -p build/peers
 # shellcheck disable=SC2046
 g++ -O2 -std=c++17 bench/peers/sfml_peer.cpp -o build/peers/sfml_peer $(pkg-config --cflags --libs sfml-graphics)
@@ -38,5 +38,5 @@ done
 
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
 export DISPLAY=$display SDL_AUDIODRIVER=dummy
-python3 bench/peers/run_peers.py --ww build/wwpeer --sfml build/peers/sfml_peer --love-dir bench/peers/love \
+python3 bench/peers/run_peers.py --launch build/wwlaunch --ww build/wwpeer --sfml build/peers/sfml_peer --love-dir bench/peers/love \
   --json build/peers/runs.json "$@"

@@ -48,6 +48,7 @@ def main():
     ap.add_argument("--rounds", type=int, default=7)
     ap.add_argument("--frames", type=int, default=400)
     ap.add_argument("--warmup", type=int, default=60)
+    ap.add_argument("--launch", help="the wwlaunch program: the desktop host's launch, once a round")
     ap.add_argument("--json", help="also write every run here")
     a = ap.parse_args()
 
@@ -58,7 +59,14 @@ def main():
     }
     names = list(engines)
     runs = {(e, w): [] for e in names for w in WORKLOADS}
+    launches = []
     for r in range(a.rounds):
+        if a.launch:
+            out = subprocess.run([a.launch], capture_output=True, text=True, timeout=120)
+            rec = json.loads(out.stdout.strip().splitlines()[-1])
+            launches.append(rec)
+            print(f"round {r + 1}/{a.rounds} desktop host: first frame {rec['first_frame_ms']:.0f} ms, "
+                  f"main screen {rec['main_screen_ms']:.0f} ms", file=sys.stderr)
         # A different engine goes first each round, so drift in the machine's load spreads evenly.
         order = names[r % len(names):] + names[:r % len(names)]
         for w in WORKLOADS:
@@ -101,6 +109,15 @@ def main():
     ok &= met
     print(f"| both | launch to first frame | {launch / sfml_launch:.2f} (vs sfml) | <= 1.00 | "
           f"{'yes' if met else 'no'} |")
+    if launches:
+        first = statistics.median(x["first_frame_ms"] for x in launches)
+        main_ms = statistics.median(x["main_screen_ms"] for x in launches)
+        wait = launches[0]["splash_wait_ms"]
+        print(f"\ndesktop host (wigglewoof's window), medians of {len(launches)} launches:")
+        print(f"| first frame ms | main screen first drawn ms | of which the splash's own wait ms | "
+              f"launch work ms (target <= 500) |")
+        print("|---|---|---|---|")
+        print(f"| {first:.0f} | {main_ms:.0f} | {wait} | {main_ms - wait:.0f} |")
     return 0
 
 

@@ -228,8 +228,12 @@ bool decodeImage(const std::vector<uint8_t>& data, std::vector<uint8_t>* rgba, i
         *why = "decoded size differs from its header";
         return false;
     }
-    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(s);
+    // Most pictures decode as RGBA already; only the others are converted, sparing a copy.
+    SDL_Surface* c = s;
+    if (s->format->format != SDL_PIXELFORMAT_ABGR8888) {
+        c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(s);
+    }
     if (!c) {
         *why = SDL_GetError();
         return false;
@@ -299,6 +303,15 @@ void TextureCache::removeUnusedTextures() {
         } else {
             ++it;
         }
+    }
+}
+
+void TextureCache::releaseUnusedGpuCopies() {
+    for (auto& [name, t] : textures_) {
+        if (t->referenceCount() != 1 || !t->reloadable() || !t->backendHandle || !t->backendRelease) continue;
+        t->backendRelease(t->backendHandle);
+        t->backendHandle = nullptr;
+        t->backendRelease = nullptr;
     }
 }
 

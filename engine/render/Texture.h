@@ -65,6 +65,9 @@ public:
     // Drops every texture nobody else holds; textures in use stay loaded.
     void removeUnusedTextures();
     void removeAll();
+    // Frees the GPU copies of pictures nobody else holds; they decode and upload again when next
+    // drawn. Called when a scene has gone, so the next one does not carry the last one's pictures.
+    void releaseUnusedGpuCopies();
     size_t count() const { return textures_.size(); }
     // Bytes of decoded pixels held by cached textures.
     size_t decodedBytes() const;

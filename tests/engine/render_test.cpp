@@ -411,6 +411,40 @@ TEST_F(RenderTest, RenderTextureKeepsItsPictureWhenTheRendererGoes) {
     rt->release();
 }
 
+TEST_F(RenderTest, PicturesFromFilesLeaveNoCpuCopyAndComeBackAfterTheirSceneFreedThem) {
+    // An 8x8 red picture on disk, drawn in one scene, left behind by the next, drawn again in a third.
+    std::vector<uint8_t> red(8 * 8 * 4);
+    for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
+    std::string why;
+    ASSERT_TRUE(writeImage(h_->dataDir() + "/red.png", red.data(), 8, 8, ImageFormat::PNG, &why)) << why;
+    const std::vector<std::string> saved = files::searchPaths();
+    files::setSearchPaths({h_->dataDir()});
+    Texture* t = TextureCache::get().addImage("red.png");
+    ASSERT_NE(t, nullptr);
+    auto showRed = [&] {
+        Sprite* s = Sprite::create("red.png");
+        s->setPosition(32, 24);
+        sceneWith(s);
+        h_->step();
+    };
+    showRed();
+    EXPECT_TRUE(near(frame().at(32, 24), kRed));
+    EXPECT_FALSE(t->pixelsLoaded()) << "the GPU holds the picture; the file gives it back";
+    EXPECT_EQ(TextureCache::get().decodedBytes(), 0u);
+    EXPECT_NE(t->backendHandle, nullptr);
+
+    sceneWith(Layer::create());
+    h_->step(2);
+    EXPECT_EQ(t->backendHandle, nullptr) << "nobody draws it any more";
+    EXPECT_TRUE(near(frame().at(32, 24), kBlack));
+
+    showRed();
+    EXPECT_TRUE(near(frame().at(32, 24), kRed));
+    EXPECT_TRUE(h_->problems().empty()) << ::testing::PrintToString(h_->problems());
+    files::setSearchPaths(saved);
+    TextureCache::get().removeUnusedTextures();
+}
+
 // --- without GL ---------------------------------------------------------------------------
 
 TEST(RenderTextureHeadless, ClearsFillTheBufferAndDrawingIsSkipped) {
