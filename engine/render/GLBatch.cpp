@@ -28,19 +28,8 @@ GLenum factor(int f) {
     }
 }
 
-inline void copyVertex(const Vertex& in, GLVertex& o) {
-    o.x = in.pos.x;
-    o.y = in.pos.y;
-    const unsigned a = in.color.a;
-    if (a == 255) {
-        o.r = in.color.r, o.g = in.color.g, o.b = in.color.b;
-    } else {
-        o.r = mul255(in.color.r, a), o.g = mul255(in.color.g, a), o.b = mul255(in.color.b, a);
-    }
-    o.a = uint8_t(a);
-    // A zero-sized picture gives NaN coordinates; its placeholder gets the corners instead.
-    o.u = std::isfinite(in.uv.x) ? in.uv.x : 0;
-    o.v = std::isfinite(in.uv.y) ? in.uv.y : 0;
+inline void copyVertices(const Vertex* in, GLVertex* out, uint32_t n) {
+    std::memcpy(static_cast<void*>(out), in, size_t(n) * sizeof(Vertex));
 }
 
 }  // namespace
@@ -114,7 +103,7 @@ void GLRenderer::drawQuads(Texture* tex, BlendFunc blendFunc, const Vertex* v, i
         const uint32_t nv = uint32_t(n) * 4;
         if (verts_.size() < vertexCount_ + nv) verts_.resize(std::max(verts_.size() * 2, size_t(vertexCount_ + nv)));
         GLVertex* out = verts_.data() + vertexCount_;
-        for (uint32_t i = 0; i < nv; ++i) copyVertex(v[i], out[i]);
+        copyVertices(v, out, nv);
         if (!c->quads) {
             const uint32_t ni = uint32_t(n) * 6;
             if (indices_.size() < indexCount_ + ni) indices_.resize(std::max(indices_.size() * 2, size_t(indexCount_ + ni)));
@@ -152,7 +141,7 @@ void GLRenderer::drawTriangles(Texture* tex, BlendFunc blendFunc, const Vertex* 
     if (verts_.size() < vertexCount_ + nv) verts_.resize(std::max(verts_.size() * 2, size_t(vertexCount_ + nv)));
     if (indices_.size() < indexCount_ + ni) indices_.resize(std::max(indices_.size() * 2, size_t(indexCount_ + ni)));
     GLVertex* out = verts_.data() + vertexCount_;
-    for (uint32_t i = 0; i < nv; ++i) copyVertex(v[i], out[i]);
+    copyVertices(v, out, nv);
     uint16_t* o = indices_.data() + indexCount_;
     const uint16_t base = uint16_t(c->vertexCount);
     for (uint32_t i = 0; i < ni; ++i) o[i] = uint16_t(base + indices[i]);

@@ -11,12 +11,16 @@ namespace ww {
 
 struct GLRenderer::Api : gl::Api {};
 
-// A vertex as GL reads it: pixels of the target come from the shader's transform.
+// A vertex as GL reads it, the engine's own Vertex byte for byte, so gathering is a copy; the shader
+// premultiplies the colour and maps design units to the target.
 struct GLVertex {
     float x, y;
-    uint8_t r, g, b, a;  // premultiplied
+    uint8_t r, g, b, a;
     float u, v;
 };
+static_assert(sizeof(GLVertex) == sizeof(Vertex) && offsetof(GLVertex, r) == offsetof(Vertex, color) &&
+                  offsetof(GLVertex, u) == offsetof(Vertex, uv),
+              "GLVertex mirrors Vertex");
 
 struct GLRenderer::GpuTexture {
     GLRenderer* owner = nullptr;

@@ -37,7 +37,7 @@ varying vec4 v_color;
 varying vec2 v_uv;
 void main() {
     gl_Position = vec4(a_pos * u_xform.xy + u_xform.zw, 0.0, 1.0);
-    v_color = a_color;
+    v_color = vec4(a_color.rgb * a_color.a, a_color.a);
     v_uv = a_uv;
 }
 )";
