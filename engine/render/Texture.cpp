@@ -320,6 +320,13 @@ void TextureCache::removeAll() {
     textures_.clear();
 }
 
+size_t TextureCache::gpuBytes() const {
+    size_t n = 0;
+    for (auto& [k, t] : textures_)
+        if (t->backendHandle) n += t->byteSize();
+    return n;
+}
+
 size_t TextureCache::decodedBytes() const {
     size_t n = 0;
     for (auto& [k, t] : textures_)

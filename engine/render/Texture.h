@@ -71,6 +71,8 @@ public:
     size_t count() const { return textures_.size(); }
     // Bytes of decoded pixels held by cached textures.
     size_t decodedBytes() const;
+    // Bytes of cached pictures held by a renderer (on the GPU), whether or not a CPU copy remains.
+    size_t gpuBytes() const;
 
 private:
     std::unordered_map<std::string, Texture*> textures_;

@@ -431,6 +431,7 @@ TEST_F(RenderTest, PicturesFromFilesLeaveNoCpuCopyAndComeBackAfterTheirSceneFree
     EXPECT_TRUE(near(frame().at(32, 24), kRed));
     EXPECT_FALSE(t->pixelsLoaded()) << "the GPU holds the picture; the file gives it back";
     EXPECT_EQ(TextureCache::get().decodedBytes(), 0u);
+    EXPECT_EQ(TextureCache::get().gpuBytes(), 8u * 8 * 4);
     EXPECT_NE(t->backendHandle, nullptr);
 
     sceneWith(Layer::create());
