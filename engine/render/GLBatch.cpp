@@ -92,8 +92,20 @@ GLRenderer::Command* GLRenderer::commandFor(unsigned texture, BlendFunc blend, i
     return &commands_.back();
 }
 
+bool GLRenderer::outsideTarget(const Vertex* v, int n) const {
+    const TargetState& t = targets_[depth_];
+    float x0 = v[0].pos.x, x1 = x0, y0 = v[0].pos.y, y1 = y0;
+    for (int i = 1; i < n; ++i) {
+        x0 = std::min(x0, v[i].pos.x), x1 = std::max(x1, v[i].pos.x);
+        y0 = std::min(y0, v[i].pos.y), y1 = std::max(y1, v[i].pos.y);
+    }
+    return x1 < 0 || y1 < 0 || x0 * t.sx > t.width || y0 * t.sy > t.height;
+}
+
 void GLRenderer::drawQuads(Texture* tex, BlendFunc blendFunc, const Vertex* v, int quadCount) {
     if (clipEmpty_ || quadCount <= 0 || !v) return;
+    // Nodes parked off screen cost neither a draw nor, if nothing else shows it, their picture's upload.
+    if (outsideTarget(v, quadCount * 4)) return;
     const unsigned t = resolve(tex);
     if (tex && !t) return;
     while (quadCount > 0) {
@@ -133,6 +145,7 @@ void GLRenderer::drawTriangles(Texture* tex, BlendFunc blendFunc, const Vertex* 
         }
     // Sixteen-bit indices reach no further.
     vertexCount = std::min(vertexCount, int(kMaxBatchVertices));
+    if (outsideTarget(v, vertexCount)) return;
     const unsigned t = resolve(tex);
     if (tex && !t) return;
     Command* c = commandFor(t ? t : white_, blendFunc, vertexCount, false);
@@ -268,6 +281,7 @@ unsigned GLRenderer::resolve(Texture* tex) {
             if (!makeCurrent()) return 0;
         }
     }
+    if (g) g->lastFrame = frame_;
     unsigned id = 0;
     if (g && (g->target || (g->version == tex->version() && !g->broken))) {
         id = g->gl;
@@ -287,6 +301,17 @@ unsigned GLRenderer::resolve(Texture* tex) {
     return id;
 }
 
+void GLRenderer::releaseIdleTextures() {
+    for (size_t i = gpuTextures_.size(); i-- > 0;) {
+        GpuTexture* g = gpuTextures_[i];
+        Texture* t = g->texture;
+        if (g->target || !t->reloadable() || t->byteSize() < kReleasableBytes ||
+            frame_ - g->lastFrame < kIdleFramesBeforeRelease)
+            continue;
+        t->backendRelease(t->backendHandle);
+    }
+}
+
 GLRenderer::GpuTexture* GLRenderer::upload(Texture* tex, GpuTexture* g) {
     if (!makeCurrent()) return nullptr;
     // Commands gathered so far may sample the old pixels of this very texture.
@@ -301,6 +326,7 @@ GLRenderer::GpuTexture* GLRenderer::upload(Texture* tex, GpuTexture* g) {
         tex->backendRelease = &releaseHandle;
     }
     g->version = tex->version();
+    g->lastFrame = frame_;
     tex->backendVersion = tex->version();
     const int w = tex->width(), h = tex->height();
     // The GPU keeps the picture; a picture read from a file leaves no CPU copy behind.

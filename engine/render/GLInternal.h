@@ -31,7 +31,13 @@ struct GLRenderer::GpuTexture {
     int w = 0, h = 0;
     bool target = false;
     bool broken = false;  // no usable pixels at `version`: the placeholder draws instead
+    uint64_t lastFrame = 0;  // the frame that last drew it
 };
+
+// A large picture read from a file that no frame has drawn for this long leaves the GPU; it decodes
+// again when next drawn. Hidden views (another activity, a closed panel) stop costing memory.
+constexpr uint64_t kIdleFramesBeforeRelease = 300;
+constexpr size_t kReleasableBytes = size_t(256) << 10;
 
 constexpr GLuint kPosAttrib = 0, kColorAttrib = 1, kUvAttrib = 2;
 // One command's vertices stay within what 16-bit indices reach.

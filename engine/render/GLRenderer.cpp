@@ -336,6 +336,9 @@ void GLRenderer::beginFrame() {
     submit();
     WW_ASSERT(depth_ == 0, "a render texture's begin() lacks its end() before the frame");
     stats_ = {};
+    // Each frame notes the pictures it draws afresh.
+    lastTexture_ = nullptr;
+    if (++frame_ % 60 == 0) releaseIdleTextures();
     bindBaseTarget();
     clearTarget(clear_);
 }

@@ -119,6 +119,9 @@ private:
     // The command the next `vertexCount` vertices of this state go to; null while clipped away.
     Command* commandFor(unsigned texture, BlendFunc blend, int vertexCount, bool quads);
     void submit();
+    void releaseIdleTextures();
+    // True when the bounds of these vertices miss the current target altogether.
+    bool outsideTarget(const Vertex* v, int n) const;
     static void releaseHandle(void* handle);
     void forget(GpuTexture* g);
     std::vector<uint8_t> readCurrent(int w, int h);
@@ -144,6 +147,7 @@ private:
     size_t depth_ = 0;
     std::vector<GpuTexture*> gpuTextures_;
     Stats stats_;
+    uint64_t frame_ = 0;
 
     // What the current submission gathers; cleared, never freed, after each.
     std::vector<GLVertex> verts_;  // grows, never shrinks; vertexCount_ of it in use

@@ -446,6 +446,38 @@ TEST_F(RenderTest, PicturesFromFilesLeaveNoCpuCopyAndComeBackAfterTheirSceneFree
     TextureCache::get().removeUnusedTextures();
 }
 
+TEST_F(RenderTest, OffScreenPicturesAreNeitherDrawnNorUploadedAndIdleOnesLeaveTheGpu) {
+    std::vector<uint8_t> px(256 * 256 * 4, 255);
+    std::string why;
+    ASSERT_TRUE(writeImage(h_->dataDir() + "/big.png", px.data(), 256, 256, ImageFormat::PNG, &why)) << why;
+    const std::vector<std::string> saved = files::searchPaths();
+    files::setSearchPaths({h_->dataDir()});
+    auto* layer = Layer::create();
+    Sprite* parked = Sprite::create("big.png");
+    parked->setPosition(-1000, 24);  // wholly left of the frame
+    Sprite* edge = Sprite::createWithTexture(solid(8, 8, kRed));
+    edge->setPosition(66, 24);  // half in, at the right edge
+    layer->addChild(parked);
+    layer->addChild(edge);
+    sceneWith(layer);
+    Image img = frame();
+    EXPECT_EQ(gl_->stats().batches, 1u);
+    EXPECT_EQ(parked->getTexture()->backendHandle, nullptr);
+    EXPECT_TRUE(near(img.at(63, 24), kRed));
+
+    // Shown, then hidden for a few seconds of frames: the large picture goes, and comes back.
+    parked->setPosition(32, 24);
+    EXPECT_TRUE(near(frame().at(32, 24), kWhite));
+    EXPECT_NE(parked->getTexture()->backendHandle, nullptr);
+    parked->setVisible(false);
+    for (int i = 0; i < 400; ++i) frame();
+    EXPECT_EQ(parked->getTexture()->backendHandle, nullptr);
+    EXPECT_NE(edge->getTexture()->backendHandle, nullptr) << "a picture made in memory stays";
+    parked->setVisible(true);
+    EXPECT_TRUE(near(frame().at(32, 24), kWhite));
+    files::setSearchPaths(saved);
+}
+
 // --- without GL ---------------------------------------------------------------------------
 
 TEST(RenderTextureHeadless, ClearsFillTheBufferAndDrawingIsSkipped) {
