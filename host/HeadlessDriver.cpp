@@ -290,7 +290,8 @@ int runHeadless(const Options& o, const GameHooks& hooks) {
                   {"draw_ms", {{"median", drawMs.percentile(0.5)}, {"p99", drawMs.percentile(0.99)}}},
                   {"peak_rss_kb", peakRssKb()},
                   {"textures", ww::TextureCache::get().count()},
-                  {"texture_bytes", ww::TextureCache::get().decodedBytes()}};
+                  {"texture_bytes", ww::TextureCache::get().decodedBytes()},
+                  {"texture_gpu_bytes", ww::TextureCache::get().gpuBytes()}};
         std::printf("%s\n", s.dump().c_str());
     }
     // Teardown in order: the scene and its render textures, then the renderer they drew through.

@@ -1,29 +1,21 @@
+// The GL renderer's context, frames, targets and read-back; drawing and pictures are in GLBatch.cpp.
 #include "engine/render/GLRenderer.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/render/GLApi.h"
+#include "engine/render/GLInternal.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 
 namespace ww {
-
-struct GLRenderer::GpuTexture {
-    GLRenderer* owner = nullptr;
-    Texture* texture = nullptr;
-    SDL_Texture* sdl = nullptr;
-    uint64_t version = 0;
-    int w = 0, h = 0;
-    bool target = false;
-    bool broken = false;  // no usable pixels at `version`: the placeholder draws instead
-};
 
 namespace {
 
@@ -33,66 +25,55 @@ std::vector<GLRenderer*>& live() {
     return *v;
 }
 
-SDL_BlendFactor factor(int gl) {
-    switch (gl) {
-    case blend::Zero: return SDL_BLENDFACTOR_ZERO;
-    case blend::One: return SDL_BLENDFACTOR_ONE;
-    case blend::SrcColor: return SDL_BLENDFACTOR_SRC_COLOR;
-    case blend::OneMinusSrcColor: return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
-    case blend::SrcAlpha: return SDL_BLENDFACTOR_SRC_ALPHA;
-    case blend::OneMinusSrcAlpha: return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
-    case blend::DstAlpha: return SDL_BLENDFACTOR_DST_ALPHA;
-    case blend::OneMinusDstAlpha: return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
-    case blend::DstColor: return SDL_BLENDFACTOR_DST_COLOR;
-    case blend::OneMinusDstColor: return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
-    default: return SDL_BLENDFACTOR_ONE;
-    }
+// The renderer whose context is current on this thread, so switching costs nothing when it is.
+GLRenderer* currentContext = nullptr;
+
+const char* kVertexShader = R"(
+attribute vec2 a_pos;
+attribute vec4 a_color;
+attribute vec2 a_uv;
+uniform vec4 u_xform;
+varying vec4 v_color;
+varying vec2 v_uv;
+void main() {
+    gl_Position = vec4(a_pos * u_xform.xy + u_xform.zw, 0.0, 1.0);
+    v_color = vec4(a_color.rgb * a_color.a, a_color.a);
+    v_uv = a_uv;
 }
+)";
 
-// Sources reach the blender premultiplied, so a source factor of SRC_ALPHA is already applied:
-// it becomes ONE, for alpha too (which keeps coverage right in transparent targets). The erase
-// pair (ZERO, ONE_MINUS_SRC_ALPHA) scales colour and alpha alike, so a premultiplied canvas
-// stays premultiplied and bite edges neither darken nor glow.
-SDL_BlendMode blendMode(BlendFunc b) {
-    SDL_BlendFactor src = b.src == blend::SrcAlpha ? SDL_BLENDFACTOR_ONE : factor(b.src);
-    SDL_BlendFactor dst = factor(b.dst);
-    return SDL_ComposeCustomBlendMode(src, dst, SDL_BLENDOPERATION_ADD, src, dst, SDL_BLENDOPERATION_ADD);
+// Texture coordinates need more than mediump on large pictures where the device offers it.
+const char* kFragmentShader = R"(
+#ifdef GL_ES
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+#endif
+uniform sampler2D u_tex;
+varying vec4 v_color;
+varying vec2 v_uv;
+void main() {
+    gl_FragColor = texture2D(u_tex, v_uv) * v_color;
 }
-
-inline uint8_t mul255(unsigned c, unsigned a) { return uint8_t((c * a + 127) / 255); }
-
-void premultiply(const uint8_t* in, uint8_t* out, size_t pixels) {
-    for (size_t i = 0; i < pixels; ++i, in += 4, out += 4) {
-        unsigned a = in[3];
-        if (a == 255) {
-            std::memcpy(out, in, 4);
-        } else {
-            out[0] = mul255(in[0], a);
-            out[1] = mul255(in[1], a);
-            out[2] = mul255(in[2], a);
-            out[3] = uint8_t(a);
-        }
-    }
-}
-
-void unpremultiply(std::vector<uint8_t>& px) {
-    for (size_t i = 0; i + 3 < px.size(); i += 4) {
-        unsigned a = px[i + 3];
-        if (a == 255) continue;
-        if (a == 0) {
-            px[i] = px[i + 1] = px[i + 2] = 0;
-            continue;
-        }
-        for (int k = 0; k < 3; ++k) px[i + k] = uint8_t(std::min(255u, (px[i + k] * 255u + a / 2) / a));
-    }
-}
-
-bool isGLDriver(const char* name) { return std::strncmp(name, "opengl", 6) == 0; }
+)";
 
 }  // namespace
 
-static_assert(sizeof(SDL_Vertex) == 20 && offsetof(SDL_Vertex, color) == 8 && offsetof(SDL_Vertex, tex_coord) == 12,
-              "BatchVertex mirrors SDL_Vertex");
+bool gl::Api::load(std::string* why) {
+#define WW_GL_LOAD(name, ret, args)                                                              \
+    name = reinterpret_cast<ret(GL_APIENTRY*) args>(SDL_GL_GetProcAddress("gl" #name));          \
+    if (!name) {                                                                                 \
+        *why = "no gl" #name " in the GL library";                                               \
+        return false;                                                                            \
+    }
+    WW_GL_FUNCTIONS(WW_GL_LOAD)
+#undef WW_GL_LOAD
+    return true;
+}
+
+GLRenderer::GLRenderer() : gl_(std::make_unique<Api>()) {}
 
 GLRenderer* GLRenderer::current() { return live().empty() ? nullptr : live().back(); }
 
@@ -114,6 +95,10 @@ std::unique_ptr<GLRenderer> GLRenderer::createOffscreen(Size framePx) {
             return nullptr;
         }
     }
+    // The library SDL loads with the window follows the profile asked for at that moment.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_Window* w = SDL_CreateWindow("Wiggle Woof", 0, 0, int(framePx.width), int(framePx.height),
                                      SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
     if (!w) {
@@ -135,36 +120,40 @@ std::unique_ptr<GLRenderer> GLRenderer::create(SDL_Window* window, bool ownWindo
     std::unique_ptr<GLRenderer> r(new GLRenderer());
     r->window_ = window;
     r->ownWindow_ = ownWindow;
-    // Our batches never touch GL directly, so SDL may batch underneath too.
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    std::vector<std::string> wanted;
-    if (const char* env = std::getenv("SDL_RENDER_DRIVER"); env && isGLDriver(env)) wanted.push_back(env);
-    wanted.push_back("opengles2");
-    wanted.push_back("opengl");
-    std::string why = "no OpenGL render driver in this SDL";
-    for (const auto& name : wanted) {
-        for (int i = 0; i < SDL_GetNumRenderDrivers() && !r->sdl_; ++i) {
-            SDL_RendererInfo info;
-            if (SDL_GetRenderDriverInfo(i, &info) != 0 || name != info.name) continue;
-            r->sdl_ = SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-            if (!r->sdl_) why = SDL_GetError();
+    struct Kind {
+        const char* name;
+        int profile, major, minor;
+    };
+    std::vector<Kind> kinds = {{"opengles2", SDL_GL_CONTEXT_PROFILE_ES, 2, 0}, {"opengl", 0, 2, 1}};
+    if (const char* env = std::getenv("SDL_RENDER_DRIVER"); env && std::strcmp(env, "opengl") == 0)
+        std::swap(kinds[0], kinds[1]);
+    std::string why = "no GL context";
+    if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) why = "the window was not made for OpenGL";
+    else
+        for (const Kind& k : kinds) {
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, k.profile);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, k.major);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, k.minor);
+            r->context_ = SDL_GL_CreateContext(window);
+            if (r->context_) {
+                r->driver_ = k.name;
+                break;
+            }
+            why = SDL_GetError();
         }
-        if (r->sdl_) break;
-    }
-    if (!r->sdl_) {
-        // The software renderer cannot cut holes in a target, so it is no fallback.
+    if (!r->context_) {
         logWarning("[render] no GL renderer: %s", why.c_str());
         if (ownWindow) SDL_DestroyWindow(window);
         r->window_ = nullptr;
         return nullptr;
     }
-    SDL_RendererInfo info;
-    SDL_GetRendererInfo(r->sdl_, &info);
-    r->driver_ = info.name;
-    if (SDL_SetRenderDrawBlendMode(r->sdl_, blendMode(BlendFunc::erase())) != 0) {
-        logWarning("[render] the %s renderer lacks custom blend modes: %s", info.name, SDL_GetError());
+    currentContext = nullptr;
+    if (!r->makeCurrent() || !r->initGL(&why)) {
+        logWarning("[render] no GL renderer (%s): %s", r->driver_.c_str(), why.c_str());
         return nullptr;
     }
+    // The host paces frames itself; a swap never waits for the display.
+    if (!ownWindow) SDL_GL_SetSwapInterval(0);
     if (ownWindow && !r->createFrame(framePx)) return nullptr;
     r->targets_.resize(1);
     live().push_back(r.get());
@@ -172,49 +161,157 @@ std::unique_ptr<GLRenderer> GLRenderer::create(SDL_Window* window, bool ownWindo
     return r;
 }
 
+bool GLRenderer::makeCurrent() {
+    if (currentContext == this) return true;
+    if (SDL_GL_MakeCurrent(window_, context_) != 0) {
+        logWarning("[render] cannot make the GL context current: %s", SDL_GetError());
+        return false;
+    }
+    currentContext = this;
+    return true;
+}
+
+bool GLRenderer::initGL(std::string* why) {
+    Api& gl = *gl_;
+    if (!gl.load(why)) return false;
+    auto compile = [&](GLenum kind, const char* src) -> GLuint {
+        GLuint s = gl.CreateShader(kind);
+        gl.ShaderSource(s, 1, &src, nullptr);
+        gl.CompileShader(s);
+        GLint ok = 0;
+        gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[512] = {};
+            gl.GetShaderInfoLog(s, sizeof log - 1, nullptr, log);
+            *why = std::string("shader: ") + log;
+            gl.DeleteShader(s);
+            return 0;
+        }
+        return s;
+    };
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader) : 0;
+    if (!fs) {
+        if (vs) gl.DeleteShader(vs);
+        return false;
+    }
+    program_ = gl.CreateProgram();
+    gl.AttachShader(program_, vs);
+    gl.AttachShader(program_, fs);
+    gl.BindAttribLocation(program_, kPosAttrib, "a_pos");
+    gl.BindAttribLocation(program_, kColorAttrib, "a_color");
+    gl.BindAttribLocation(program_, kUvAttrib, "a_uv");
+    gl.LinkProgram(program_);
+    gl.DeleteShader(vs);
+    gl.DeleteShader(fs);
+    GLint linked = 0;
+    gl.GetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char log[512] = {};
+        gl.GetProgramInfoLog(program_, sizeof log - 1, nullptr, log);
+        *why = std::string("shader program: ") + log;
+        return false;
+    }
+    gl.UseProgram(program_);
+    xformUniform_ = unsigned(gl.GetUniformLocation(program_, "u_xform"));
+    gl.Uniform1i(gl.GetUniformLocation(program_, "u_tex"), 0);
+
+    gl.GenBuffers(kBufferRing, vertexBuffers_);
+    gl.GenBuffers(kBufferRing, indexBuffers_);
+    gl.GenBuffers(1, &quadIndexBuffer_);
+    // One index buffer serves every run of quads: each starts its vertices afresh at zero.
+    std::vector<uint16_t> quads(size_t(kMaxBatchVertices / 4) * 6);
+    for (size_t q = 0; q < kMaxBatchVertices / 4; ++q) {
+        const uint16_t b = uint16_t(q * 4);
+        uint16_t* o = &quads[q * 6];
+        o[0] = b, o[1] = uint16_t(b + 1), o[2] = uint16_t(b + 2);
+        o[3] = uint16_t(b + 2), o[4] = uint16_t(b + 1), o[5] = uint16_t(b + 3);
+    }
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quads.size() * 2), quads.data(), GL_STATIC_DRAW);
+    boundIndexBuffer_ = quadIndexBuffer_;
+    gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffers_[0]);
+    for (GLuint a : {kPosAttrib, kColorAttrib, kUvAttrib}) gl.EnableVertexAttribArray(a);
+
+    // Untextured triangles sample one white texel, so one program draws everything.
+    gl.GenTextures(1, &white_);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, white_);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    boundTexture_ = white_;
+
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.Enable(GL_BLEND);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (GLenum e = gl.GetError(); e != GL_NO_ERROR) {
+        *why = "GL error " + std::to_string(e) + " while setting up";
+        return false;
+    }
+    return true;
+}
+
 GLRenderer::~GLRenderer() {
     auto& l = live();
     l.erase(std::remove(l.begin(), l.end(), this), l.end());
-    if (sdl_) {
-        flush();
-        targets_.resize(1);
+    if (context_ && makeCurrent()) {
+        Api& gl = *gl_;
+        if (program_) submit();
+        depth_ = 0;
         // Render textures keep what was drawn into them as pixels and go on without the GPU.
         auto textures = gpuTextures_;
         for (GpuTexture* g : textures) {
             if (g->target) g->texture->setPixels(readTarget(g->texture));
             g->texture->backendHandle = nullptr;
             g->texture->backendRelease = nullptr;
-            SDL_DestroyTexture(g->sdl);
-            delete g;
+            destroy(g);
         }
         gpuTextures_.clear();
-        if (frame_) SDL_DestroyTexture(frame_);
-        SDL_DestroyRenderer(sdl_);
+        if (frameFbo_) gl.DeleteFramebuffers(1, &frameFbo_);
+        if (frameTexture_) gl.DeleteTextures(1, &frameTexture_);
+        if (white_) gl.DeleteTextures(1, &white_);
+        if (vertexBuffers_[0]) {
+            gl.DeleteBuffers(kBufferRing, vertexBuffers_);
+            gl.DeleteBuffers(kBufferRing, indexBuffers_);
+            gl.DeleteBuffers(1, &quadIndexBuffer_);
+        }
+        if (program_) gl.DeleteProgram(program_);
     }
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (currentContext == this) currentContext = nullptr;
     if (ownWindow_ && window_) SDL_DestroyWindow(window_);
 }
 
 bool GLRenderer::createFrame(Size px) {
-    if (frame_) SDL_DestroyTexture(frame_);
-    frame_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, int(px.width), int(px.height));
-    if (!frame_) {
-        logWarning("[render] cannot make an offscreen frame of %dx%d pixels: %s", int(px.width), int(px.height),
-            SDL_GetError());
+    Api& gl = *gl_;
+    if (frameFbo_) gl.DeleteFramebuffers(1, &frameFbo_);
+    if (frameTexture_) gl.DeleteTextures(1, &frameTexture_);
+    frameFbo_ = frameTexture_ = 0;
+    const int w = int(px.width), h = int(px.height);
+    if (!makeFramebuffer(w, h, nullptr, &frameTexture_, &frameFbo_)) {
+        logWarning("[render] cannot make an offscreen frame of %dx%d pixels", w, h);
         return false;
     }
+    frameW_ = w;
+    frameH_ = h;
     return true;
 }
 
 Size GLRenderer::outputSize() const {
+    if (frameFbo_) return {float(frameW_), float(frameH_)};
     int w = 0, h = 0;
-    if (frame_) SDL_QueryTexture(frame_, nullptr, nullptr, &w, &h);
-    else if (sdl_) SDL_GetRendererOutputSize(sdl_, &w, &h);
+    if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
     return {float(w), float(h)};
 }
 
 void GLRenderer::resize(Size px) {
-    if (!frame_ || px.width < 1 || px.height < 1) return;
-    flush();
+    if (!frameFbo_ || px.width < 1 || px.height < 1 || !makeCurrent()) return;
+    submit();
     SDL_SetWindowSize(window_, int(px.width), int(px.height));
     createFrame(px);
     bindBaseTarget();
@@ -224,67 +321,74 @@ void GLRenderer::bindBaseTarget() {
     TargetState& base = targets_.front();
     Size out = outputSize();
     Size win = Director::get().getWinSize();
-    base.texture = nullptr;
+    base.fbo = frameFbo_;
     base.width = out.width;
     base.height = out.height;
     base.sx = win.width > 0 ? out.width / win.width : 1;
     base.sy = win.height > 0 ? out.height / win.height : 1;
     base.clips.clear();
+    depth_ = 0;
     applyTarget();
 }
 
 void GLRenderer::beginFrame() {
-    flush();
-    WW_ASSERT(targets_.size() == 1, "a render texture's begin() lacks its end() before the frame");
-    targets_.resize(1);
+    if (!makeCurrent()) return;
+    submit();
+    WW_ASSERT(depth_ == 0, "a render texture's begin() lacks its end() before the frame");
     stats_ = {};
+    // Each frame notes the pictures it draws afresh.
+    lastTexture_ = nullptr;
+    if (++frame_ % 60 == 0) releaseIdleTextures();
     bindBaseTarget();
     clearTarget(clear_);
 }
 
 void GLRenderer::endFrame() {
-    flush();
-    WW_ASSERT(targets_.size() == 1, "a render texture's begin() lacks its end() at the end of the frame");
-    while (targets_.size() > 1) popTarget();
-    if (!targets_.front().clips.empty()) {
+    if (!makeCurrent()) return;
+    submit();
+    WW_ASSERT(depth_ == 0, "a render texture's begin() lacks its end() at the end of the frame");
+    while (depth_ > 0) popTarget();
+    if (!target().clips.empty()) {
         WW_ASSERT(false, "pushClip lacks its popClip at the end of the frame");
-        targets_.front().clips.clear();
+        target().clips.clear();
         applyClip();
     }
-    if (frame_) {
-        // Nothing swaps an offscreen frame, and Mesa keeps unfinished frames queued (about half a
-        // megabyte each); reading one pixel back makes it finish the frame and free them.
-        SDL_RenderFlush(sdl_);
-        uint8_t px[4];
-        SDL_Rect one{0, 0, 1, 1};
-        SDL_RenderReadPixels(sdl_, &one, SDL_PIXELFORMAT_ABGR8888, px, 4);
-    } else {
-        SDL_RenderPresent(sdl_);
-    }
+    // Nothing swaps an offscreen frame: finishing it keeps Mesa from queueing frames up.
+    if (frameFbo_) gl_->Finish();
+    else SDL_GL_SwapWindow(window_);
 }
 
 void GLRenderer::applyTarget() {
-    const TargetState& t = targets_.back();
-    SDL_SetRenderTarget(sdl_, t.texture ? t.texture : frame_);
+    const TargetState& t = target();
+    Api& gl = *gl_;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    gl.Viewport(0, 0, GLsizei(t.width), GLsizei(t.height));
+    // Design units to clip space. Pictures drawn into keep their rows top first, as uploaded ones do,
+    // so a framebuffer's first row is the top: y is flipped there, not on the window.
+    const float kx = 2 * t.sx / t.width, ky = 2 * t.sy / t.height;
+    if (t.fbo) gl.Uniform4f(GLint(xformUniform_), kx, -ky, -1, 1);
+    else gl.Uniform4f(GLint(xformUniform_), kx, ky, -1, -1);
     applyClip();
 }
 
 void GLRenderer::applyClip() {
-    const auto& clips = targets_.back().clips;
-    if (clips.empty()) {
-        SDL_RenderSetClipRect(sdl_, nullptr);
+    const TargetState& t = target();
+    if (t.clips.empty()) {
+        scissor_[2] = scissor_[3] = -1;
         clipEmpty_ = false;
         return;
     }
-    const Rect& c = clips.back();
-    SDL_Rect r{int(c.origin.x), int(c.origin.y), int(c.size.width), int(c.size.height)};
-    clipEmpty_ = r.w <= 0 || r.h <= 0;
-    if (!clipEmpty_) SDL_RenderSetClipRect(sdl_, &r);
+    const Rect& c = t.clips.back();
+    int x = int(c.origin.x), y = int(c.origin.y), w = int(c.size.width), h = int(c.size.height);
+    clipEmpty_ = w <= 0 || h <= 0;
+    scissor_[0] = x;
+    scissor_[1] = t.fbo ? y : int(t.height) - y - h;
+    scissor_[2] = w;
+    scissor_[3] = h;
 }
 
 void GLRenderer::pushClip(const Rect& d) {
-    flush();
-    TargetState& t = targets_.back();
+    TargetState& t = target();
     float x0 = std::round(d.minX() * t.sx), x1 = std::round(d.maxX() * t.sx);
     float y0 = std::round(t.height - d.maxY() * t.sy), y1 = std::round(t.height - d.minY() * t.sy);
     if (x1 < x0) std::swap(x0, x1);
@@ -301,178 +405,33 @@ void GLRenderer::pushClip(const Rect& d) {
 }
 
 void GLRenderer::popClip() {
-    TargetState& t = targets_.back();
+    TargetState& t = target();
     WW_ASSERT(!t.clips.empty(), "popClip without a pushClip");
     if (t.clips.empty()) return;
-    flush();
     t.clips.pop_back();
     applyClip();
-}
-
-void GLRenderer::drawTriangles(Texture* tex, BlendFunc blendFunc, const Vertex* v, int vertexCount,
-                               const uint16_t* indices, int indexCount) {
-    if (clipEmpty_ || vertexCount <= 0 || indexCount <= 0 || !v || !indices) return;
-    SDL_Texture* st = resolve(tex);
-    if (tex && !st) return;
-    if (st != batchTexture_ || !(blendFunc == batchBlend_)) {
-        flush();
-        batchTexture_ = st;
-        batchBlend_ = blendFunc;
-    }
-    const TargetState& t = targets_.back();
-    const float sx = t.sx, sy = -t.sy, oy = t.height;
-    int base = int(verts_.size());
-    for (int i = 0; i < indexCount; ++i)
-        if (indices[i] >= vertexCount) {
-            WW_ASSERT(false, "drawTriangles: an index points past the vertices");
-            return;
-        }
-    verts_.resize(verts_.size() + size_t(vertexCount));
-    BatchVertex* out = verts_.data() + base;
-    for (int i = 0; i < vertexCount; ++i) {
-        const Vertex& in = v[i];
-        BatchVertex& o = out[i];
-        o.x = in.pos.x * sx;
-        o.y = oy + in.pos.y * sy;
-        unsigned a = in.color.a;
-        if (a == 255) {
-            o.r = in.color.r, o.g = in.color.g, o.b = in.color.b;
-        } else {
-            o.r = mul255(in.color.r, a), o.g = mul255(in.color.g, a), o.b = mul255(in.color.b, a);
-        }
-        o.a = uint8_t(a);
-        // A zero-sized picture gives NaN coordinates; its placeholder gets the corners instead.
-        o.u = std::isfinite(in.uv.x) ? in.uv.x : 0;
-        o.v = std::isfinite(in.uv.y) ? in.uv.y : 0;
-    }
-    size_t ib = indices_.size();
-    indices_.resize(ib + size_t(indexCount));
-    for (int i = 0; i < indexCount; ++i) indices_[ib + size_t(i)] = base + indices[i];
-    stats_.triangles += uint32_t(indexCount / 3);
-}
-
-void GLRenderer::flush() {
-    if (indices_.empty()) {
-        verts_.clear();
-        return;
-    }
-    SDL_BlendMode mode = blendMode(batchBlend_);
-    if (batchTexture_) SDL_SetTextureBlendMode(batchTexture_, mode);
-    else SDL_SetRenderDrawBlendMode(sdl_, mode);
-    if (SDL_RenderGeometry(sdl_, batchTexture_, reinterpret_cast<const SDL_Vertex*>(verts_.data()),
-                           int(verts_.size()), indices_.data(), int(indices_.size())) != 0) {
-        static bool told = false;
-        if (!told) logWarning("[render] SDL_RenderGeometry failed: %s", SDL_GetError());
-        told = true;
-    }
-    ++stats_.batches;
-    verts_.clear();
-    indices_.clear();
-}
-
-SDL_Texture* GLRenderer::resolve(Texture* tex) {
-    if (!tex) return nullptr;
-    GpuTexture* g = nullptr;
-    if (tex->backendHandle) {
-        if (tex->backendRelease == &releaseHandle && static_cast<GpuTexture*>(tex->backendHandle)->owner == this) {
-            g = static_cast<GpuTexture*>(tex->backendHandle);
-        } else {
-            // Another renderer's copy; this one makes its own.
-            if (tex->backendRelease) tex->backendRelease(tex->backendHandle);
-            tex->backendHandle = nullptr;
-            tex->backendRelease = nullptr;
-        }
-    }
-    if (g && (g->target || (g->version == tex->version() && !g->broken))) return g->sdl;
-    if (!g || g->version != tex->version()) g = upload(tex, g);
-    if (g && !g->broken) return g->sdl;
-    Texture* ph = TextureCache::get().placeholder();
-    return ph == tex ? nullptr : resolve(ph);
-}
-
-GLRenderer::GpuTexture* GLRenderer::upload(Texture* tex, GpuTexture* g) {
-    flush();
-    if (!g) {
-        g = new GpuTexture();
-        g->owner = this;
-        g->texture = tex;
-        gpuTextures_.push_back(g);
-        tex->backendHandle = g;
-        tex->backendRelease = &releaseHandle;
-    }
-    g->version = tex->version();
-    tex->backendVersion = tex->version();
-    const int w = tex->width(), h = tex->height();
-    const std::vector<uint8_t>& px = tex->pixels();
-    g->broken = w <= 0 || h <= 0 || px.size() < size_t(w) * size_t(h) * 4;
-    if (g->broken) {
-        logWarning("[render] picture \"%s\" has no pixels; drawing the placeholder", tex->name().c_str());
-        return g;
-    }
-    if (g->sdl && (g->w != w || g->h != h)) {
-        SDL_DestroyTexture(g->sdl);
-        g->sdl = nullptr;
-    }
-    if (!g->sdl) {
-        g->sdl = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
-        if (!g->sdl) {
-            logWarning("[render] cannot upload \"%s\" (%dx%d): %s", tex->name().c_str(), w, h, SDL_GetError());
-            g->broken = true;
-            return g;
-        }
-        g->w = w;
-        g->h = h;
-        SDL_SetTextureScaleMode(g->sdl, SDL_ScaleModeLinear);
-    }
-    std::vector<uint8_t> pm(px.size());
-    premultiply(px.data(), pm.data(), size_t(w) * size_t(h));
-    SDL_UpdateTexture(g->sdl, nullptr, pm.data(), w * 4);
-    return g;
-}
-
-void GLRenderer::releaseHandle(void* handle) {
-    auto* g = static_cast<GpuTexture*>(handle);
-    g->owner->forget(g);
-    SDL_DestroyTexture(g->sdl);
-    delete g;
-}
-
-void GLRenderer::forget(GpuTexture* g) {
-    if (g->sdl && g->sdl == batchTexture_) {
-        flush();
-        batchTexture_ = nullptr;
-    }
-    for (auto& t : targets_)
-        WW_ASSERT(t.texture != g->sdl || !g->sdl, "a render texture was destroyed while drawing into it");
-    gpuTextures_.erase(std::remove(gpuTextures_.begin(), gpuTextures_.end(), g), gpuTextures_.end());
-    g->texture->backendHandle = nullptr;
-    g->texture->backendRelease = nullptr;
 }
 
 bool GLRenderer::makeTarget(Texture* tex) {
     if (!tex || tex->width() <= 0 || tex->height() <= 0) return false;
     if (isTarget(tex)) return true;
-    flush();
-    if (tex->backendHandle && tex->backendRelease) tex->backendRelease(tex->backendHandle);
-    tex->backendHandle = nullptr;
-    tex->backendRelease = nullptr;
+    takeOver(tex);
+    if (!makeCurrent()) return false;
+    submit();
     const int w = tex->width(), h = tex->height();
-    SDL_Texture* st = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!st) {
-        logWarning("[render] cannot make a %dx%d render target: %s", w, h, SDL_GetError());
+    std::vector<uint8_t> px = tex->takePixels();
+    const bool hasPixels = px.size() >= size_t(w) * size_t(h) * 4;
+    if (hasPixels) premultiply(px.data(), size_t(w) * size_t(h));
+    auto* g = new GpuTexture();
+    if (!makeFramebuffer(w, h, hasPixels ? px.data() : nullptr, &g->gl, &g->fbo)) {
+        logWarning("[render] cannot make a %dx%d render target", w, h);
+        delete g;
         return false;
     }
-    SDL_SetTextureScaleMode(st, SDL_ScaleModeLinear);
-    const std::vector<uint8_t>& px = tex->pixels();
-    if (px.size() >= size_t(w) * size_t(h) * 4) {
-        std::vector<uint8_t> pm(size_t(w) * size_t(h) * 4);
-        premultiply(px.data(), pm.data(), size_t(w) * size_t(h));
-        SDL_UpdateTexture(st, nullptr, pm.data(), w * 4);
-    }
-    auto* g = new GpuTexture();
+    // The target holds the picture now; the renderer hands it back as pixels when it goes.
+    tex->releasePixels();
     g->owner = this;
     g->texture = tex;
-    g->sdl = st;
     g->w = w;
     g->h = h;
     g->target = true;
@@ -491,10 +450,11 @@ bool GLRenderer::isTarget(const Texture* tex) const {
 }
 
 void GLRenderer::pushTarget(Texture* tex, Vec2 pixelsPerUnit) {
-    flush();
+    if (!makeCurrent()) return;
+    submit();
     TargetState s;
     if (isTarget(tex)) {
-        s.texture = static_cast<GpuTexture*>(tex->backendHandle)->sdl;
+        s.fbo = static_cast<GpuTexture*>(tex->backendHandle)->fbo;
         s.width = float(tex->width());
         s.height = float(tex->height());
         s.sx = pixelsPerUnit.x;
@@ -502,60 +462,71 @@ void GLRenderer::pushTarget(Texture* tex, Vec2 pixelsPerUnit) {
     } else {
         // Keep begin/end balanced: drawing goes where it went before.
         WW_ASSERT(false, "pushTarget needs a texture made by makeTarget");
-        s = targets_.back();
+        s = target();
     }
-    targets_.push_back(std::move(s));
+    if (++depth_ == targets_.size()) targets_.emplace_back();
+    TargetState& t = targets_[depth_];
+    t.fbo = s.fbo;
+    t.width = s.width;
+    t.height = s.height;
+    t.sx = s.sx;
+    t.sy = s.sy;
+    t.clips.assign(s.clips.begin(), s.clips.end());
     applyTarget();
 }
 
 void GLRenderer::popTarget() {
-    flush();
-    WW_ASSERT(targets_.size() > 1, "popTarget without a pushTarget");
-    if (targets_.size() > 1) targets_.pop_back();
+    if (!makeCurrent()) return;
+    submit();
+    WW_ASSERT(depth_ > 0, "popTarget without a pushTarget");
+    if (depth_ > 0) --depth_;
     applyTarget();
 }
 
 void GLRenderer::clearTarget(Color4F c) {
-    flush();
+    if (!makeCurrent()) return;
+    submit();
     auto ch = [](float f) { return uint8_t(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); };
-    uint8_t a = ch(c.a);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, mul255(ch(c.r), a), mul255(ch(c.g), a), mul255(ch(c.b), a), a);
-    SDL_RenderClear(sdl_);
+    const unsigned a = ch(c.a);
+    setScissor(nullptr);
+    gl_->ClearColor(mul255(ch(c.r), a) / 255.0f, mul255(ch(c.g), a) / 255.0f, mul255(ch(c.b), a) / 255.0f,
+                    float(a) / 255.0f);
+    gl_->Clear(GL_COLOR_BUFFER_BIT);
 }
 
 std::vector<uint8_t> GLRenderer::readCurrent(int w, int h) {
     std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
-    SDL_RenderSetClipRect(sdl_, nullptr);
-    if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4) != 0) {
-        logWarning("[render] cannot read pixels back: %s", SDL_GetError());
+    gl_->ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    if (GLenum e = gl_->GetError(); e != GL_NO_ERROR) {
+        logWarning("[render] cannot read pixels back: GL error %u", unsigned(e));
         px.clear();
     }
     return px;
 }
 
 std::vector<uint8_t> GLRenderer::readTarget(Texture* tex, bool straightAlpha) {
-    if (!isTarget(tex)) return {};
-    flush();
-    SDL_SetRenderTarget(sdl_, static_cast<GpuTexture*>(tex->backendHandle)->sdl);
+    if (!isTarget(tex) || !makeCurrent()) return {};
+    submit();
+    gl_->BindFramebuffer(GL_FRAMEBUFFER, static_cast<GpuTexture*>(tex->backendHandle)->fbo);
+    // A target's first row is the picture's top: the rows come back upright.
     auto px = readCurrent(tex->width(), tex->height());
     if (straightAlpha) unpremultiply(px);
-    applyTarget();
+    gl_->BindFramebuffer(GL_FRAMEBUFFER, target().fbo);
     return px;
 }
 
 std::vector<uint8_t> GLRenderer::readPixels() {
-    if (!frame_) {
+    if (!frameFbo_) {
         logWarning("[render] readPixels needs an offscreen renderer; use captureScreenshot for a window");
         return {};
     }
-    flush();
-    SDL_SetRenderTarget(sdl_, frame_);
-    Size s = outputSize();
-    auto px = readCurrent(int(s.width), int(s.height));
+    if (!makeCurrent()) return {};
+    submit();
+    gl_->BindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    auto px = readCurrent(frameW_, frameH_);
     // The frame is premultiplied over black: its colours are what the screen shows.
     for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
-    applyTarget();
+    gl_->BindFramebuffer(GL_FRAMEBUFFER, target().fbo);
     return px;
 }
 
@@ -566,16 +537,18 @@ bool captureScreenshot(GLRenderer& r, const std::string& path) {
         logWarning("[render] cannot capture \"%s\": the renderer has no surface", path.c_str());
         return false;
     }
-    RefPtr<Texture> shot(Texture::createFromPixels(w, h, {}, "(screenshot)"));
-    if (!r.makeTarget(shot.get())) return false;
-    Size win = Director::get().getWinSize();
-    r.pushTarget(shot.get(), {out.width / win.width, out.height / win.height});
-    r.clearTarget(r.clearColor());
-    Director::get().drawScene(r);
-    r.popTarget();
-    // Premultiplied over black is what the screen shows.
-    auto px = r.readTarget(shot.get(), false);
-    shot->backendRelease(shot->backendHandle);
+    std::vector<uint8_t> px;
+    {
+        RefPtr<Texture> shot(Texture::createFromPixels(w, h, {}, "(screenshot)"));
+        if (!r.makeTarget(shot.get())) return false;
+        Size win = Director::get().getWinSize();
+        r.pushTarget(shot.get(), {out.width / win.width, out.height / win.height});
+        r.clearTarget(r.clearColor());
+        Director::get().drawScene(r);
+        r.popTarget();
+        // Premultiplied over black is what the screen shows.
+        px = r.readTarget(shot.get(), false);
+    }
     if (px.empty()) return false;
     for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
     std::string why;

@@ -1,6 +1,8 @@
-// The GL back end: SDL's renderer on OpenGL ES 2 (or desktop GL), drawing batched triangle lists into
-// a window, an offscreen frame, or a render texture. Everything on the GPU is premultiplied alpha:
-// pictures are premultiplied on upload and blend functions are read with that in mind.
+// The GL back end: our own OpenGL ES 2 path (desktop GL 2.1 where ES is missing) on SDL's GL context,
+// drawing into a window, an offscreen frame, or a render texture. A frame's triangles gather in
+// persistent buffers (quads as 4 vertices over a shared index buffer) and go to GL in one upload per
+// submission. Everything on the GPU is premultiplied alpha: pictures are premultiplied on upload and
+// blend functions are read with that in mind.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -10,10 +12,10 @@
 #include "engine/render/Renderer.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace ww {
+
+struct GLVertex;
 
 class GLRenderer : public Renderer {
 public:
@@ -38,10 +40,10 @@ public:
     void resize(Size px);
     // The size of the drawing surface in pixels.
     Size outputSize() const;
-    bool isOffscreen() const { return frame_ != nullptr; }
+    bool isOffscreen() const { return frameFbo_ != 0; }
     // The last offscreen frame as an upright opaque RGBA8 image of outputSize(); empty for a window.
     std::vector<uint8_t> readPixels();
-    // Name of SDL's back end ("opengles2", "opengl").
+    // The kind of GL context: "opengles2" or "opengl".
     const std::string& driverName() const { return driver_; }
 
     void drawTriangles(Texture* tex, BlendFunc blend, const Vertex* v, int vertexCount,
@@ -49,7 +51,11 @@ public:
     void pushClip(const Rect& designRect) override;
     void popClip() override;
 
-    // Counts since beginFrame: SDL geometry submissions and triangles.
+    // Four vertices a quad (bottom-left, bottom-right, top-left, top-right), drawn over the shared
+    // quad index buffer.
+    void drawQuads(Texture* tex, BlendFunc blend, const Vertex* v, int quadCount) override;
+
+    // Counts since beginFrame: GL draw calls and triangles.
     struct Stats {
         uint32_t batches = 0;
         uint32_t triangles = 0;
@@ -57,7 +63,7 @@ public:
     const Stats& stats() const { return stats_; }
 
     // --- render targets (used by RenderTexture and screenshots) -----------------------------
-    // Gives `tex` a GPU target of its size holding its current pixels; false when SDL refuses.
+    // Gives `tex` a GPU target of its size holding its current pixels; false when GL refuses.
     bool makeTarget(Texture* tex);
     // True when `tex` is a target of this renderer.
     bool isTarget(const Texture* tex) const;
@@ -69,51 +75,94 @@ public:
     void clearTarget(Color4F c);
     // Reads a target back as an upright RGBA8 image, straight alpha or as stored (premultiplied).
     std::vector<uint8_t> readTarget(Texture* tex, bool straightAlpha = true);
-    // Sends every batched triangle to SDL.
+    // Sends every batched triangle to GL.
     void flush();
 
 private:
     struct GpuTexture;
+    struct Api;
     struct TargetState {
-        SDL_Texture* texture = nullptr;  // null: the window or the offscreen frame
+        unsigned fbo = 0;                // 0: the window
         float width = 0, height = 0;     // pixels
         float sx = 1, sy = 1;            // design units to pixels
         std::vector<Rect> clips;         // pixel rectangles, origin top left, already intersected
     };
+    // A run of triangles with one texture, blend function and scissor, over vertices of its own.
+    struct Command {
+        unsigned texture = 0;
+        BlendFunc blend;
+        int scissor[4] = {0, 0, 0, 0};  // GL window coordinates; w < 0: no scissor
+        uint32_t firstVertex = 0, vertexCount = 0;
+        uint32_t firstIndex = 0, indexCount = 0;  // into indices_; unused while quads
+        bool quads = true;                        // the shared quad index buffer draws it
+    };
 
-    GLRenderer() = default;
+    GLRenderer();
     static std::unique_ptr<GLRenderer> create(SDL_Window* window, bool ownWindow, Size framePx);
+    bool initGL(std::string* why);
+    bool makeCurrent();
     bool createFrame(Size px);
-    SDL_Texture* resolve(Texture* tex);
+    unsigned resolve(Texture* tex);
     GpuTexture* upload(Texture* tex, GpuTexture* existing);
     void applyTarget();
     void applyClip();
     void bindBaseTarget();
+    // A texture of w x h (with premultiplied pixels, or cleared) and a framebuffer drawing into it.
+    bool makeFramebuffer(int w, int h, const uint8_t* pixels, unsigned* texture, unsigned* fbo);
+    void destroy(GpuTexture* g);
+    // Frees another renderer's copy of `tex`, keeping a render target's picture as pixels.
+    static void takeOver(Texture* tex);
+    // GL state, set only when it changes; a null box turns the scissor off.
+    void setScissor(const int* box);
+    void bindTexture(unsigned texture);
+    void setBlend(BlendFunc b);
+    // The command the next `vertexCount` vertices of this state go to; null while clipped away.
+    Command* commandFor(unsigned texture, BlendFunc blend, int vertexCount, bool quads);
+    void submit();
+    void releaseIdleTextures();
+    // True when the bounds of these vertices miss the current target altogether.
+    bool outsideTarget(const Vertex* v, int n) const;
     static void releaseHandle(void* handle);
     void forget(GpuTexture* g);
     std::vector<uint8_t> readCurrent(int w, int h);
+    TargetState& target() { return targets_[depth_]; }
 
     SDL_Window* window_ = nullptr;
     bool ownWindow_ = false;
-    SDL_Renderer* sdl_ = nullptr;
-    SDL_Texture* frame_ = nullptr;  // the offscreen frame, when there is no window to present to
+    void* context_ = nullptr;  // SDL_GLContext
+    std::unique_ptr<Api> gl_;
+    unsigned program_ = 0, xformUniform_ = 0;
+    // Submissions take turns over a few vertex and index buffers, so the one written to is never
+    // one the GPU may still be reading.
+    static constexpr int kBufferRing = 3;
+    unsigned vertexBuffers_[kBufferRing] = {}, indexBuffers_[kBufferRing] = {};
+    size_t vertexBytes_[kBufferRing] = {}, indexBytes_[kBufferRing] = {};
+    int ring_ = 0;
+    unsigned quadIndexBuffer_ = 0, white_ = 0;
+    unsigned frameFbo_ = 0, frameTexture_ = 0;  // the offscreen frame
+    int frameW_ = 0, frameH_ = 0;
     std::string driver_;
     Color4F clear_{0, 0, 0, 1};
-    std::vector<TargetState> targets_;
+    std::vector<TargetState> targets_;  // [0] is the window or frame; never shrinks, so no allocation
+    size_t depth_ = 0;
     std::vector<GpuTexture*> gpuTextures_;
     Stats stats_;
+    uint64_t frame_ = 0;
 
-    // The batch being gathered: consecutive triangles with one texture and one blend function.
-    struct BatchVertex {
-        float x, y;
-        uint8_t r, g, b, a;
-        float u, v;
-    };
-    std::vector<BatchVertex> verts_;
-    std::vector<int> indices_;
-    SDL_Texture* batchTexture_ = nullptr;
-    BlendFunc batchBlend_;
+    // What the current submission gathers; cleared, never freed, after each.
+    std::vector<GLVertex> verts_;  // grows, never shrinks; vertexCount_ of it in use
+    std::vector<uint16_t> indices_;
+    std::vector<Command> commands_;
+    uint32_t vertexCount_ = 0, indexCount_ = 0;
+    unsigned boundTexture_ = 0, boundIndexBuffer_ = 0;
+    BlendFunc boundBlend_{-1, -1};
+    int boundScissor_[4] = {0, 0, -1, -1};
+    int scissor_[4] = {0, 0, -1, -1};  // of the current clip, as commands record it
     bool clipEmpty_ = false;
+    // The last texture resolved, so runs of one picture skip the lookup.
+    Texture* lastTexture_ = nullptr;
+    uint64_t lastVersion_ = 0;
+    unsigned lastGL_ = 0;
 };
 
 // Draws the running scene into an offscreen picture of the renderer's output size, exactly as the

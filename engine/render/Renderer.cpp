@@ -1,11 +1,37 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+
 namespace ww {
 
-void Renderer::drawQuad(Texture* tex, BlendFunc blend, const Vertex quad[4]) {
-    static const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
-    drawTriangles(tex, blend, quad, 4, idx, 6);
+namespace {
+
+constexpr int kMaxQuadsPerCall = 16384;  // 65,536 vertices: the reach of 16-bit indices
+
+const uint16_t* quadIndices() {
+    static const std::vector<uint16_t> idx = [] {
+        std::vector<uint16_t> v(size_t(kMaxQuadsPerCall) * 6);
+        for (int q = 0; q < kMaxQuadsPerCall; ++q) {
+            const uint16_t b = uint16_t(q * 4);
+            uint16_t* o = &v[size_t(q) * 6];
+            o[0] = b, o[1] = uint16_t(b + 1), o[2] = uint16_t(b + 2);
+            o[3] = uint16_t(b + 2), o[4] = uint16_t(b + 1), o[5] = uint16_t(b + 3);
+        }
+        return v;
+    }();
+    return idx.data();
 }
+
+}  // namespace
+
+void Renderer::drawQuads(Texture* tex, BlendFunc blend, const Vertex* v, int quadCount) {
+    for (int done = 0; done < quadCount; done += kMaxQuadsPerCall) {
+        int n = std::min(kMaxQuadsPerCall, quadCount - done);
+        drawTriangles(tex, blend, v + size_t(done) * 4, n * 4, quadIndices(), n * 6);
+    }
+}
+
+void Renderer::drawQuad(Texture* tex, BlendFunc blend, const Vertex quad[4]) { drawQuads(tex, blend, quad, 1); }
 
 void Renderer::drawSolidRect(const AffineTransform& world, const Rect& r, Color4B c) {
     // Corners: bottom-left, bottom-right, top-left, top-right.

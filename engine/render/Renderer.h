@@ -47,6 +47,9 @@ public:
     // Triangles with indices into `v`; a null texture draws the vertex colours only.
     virtual void drawTriangles(Texture* tex, BlendFunc blend, const Vertex* v, int vertexCount,
                                const uint16_t* indices, int indexCount) = 0;
+    // `quadCount` quads of four vertices each (bottom-left, bottom-right, top-left, top-right), the
+    // triangles (0, 1, 2) and (2, 1, 3) of each; the default goes through drawTriangles.
+    virtual void drawQuads(Texture* tex, BlendFunc blend, const Vertex* v, int quadCount);
     // Clip to a rectangle in design units until the matching pop; clips nest by intersection.
     virtual void pushClip(const Rect& designRect) = 0;
     virtual void popClip() = 0;

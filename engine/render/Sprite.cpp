@@ -100,8 +100,12 @@ void Sprite::setTextureRect(const Rect& r) {
 void Sprite::draw(Renderer& r, const AffineTransform& world) {
     if (!texture_ || r.isNull() || opacity_ == 0) return;
     float tw = float(texture_->width()), th = float(texture_->height());
-    float u0 = rect_.minX() / tw, u1 = rect_.maxX() / tw;
-    float v0 = rect_.minY() / th, v1 = rect_.maxY() / th;
+    float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+    // A picture of no size draws the placeholder, whole.
+    if (tw > 0 && th > 0) {
+        u0 = rect_.minX() / tw, u1 = rect_.maxX() / tw;
+        v0 = rect_.minY() / th, v1 = rect_.maxY() / th;
+    }
     if (flipX_) std::swap(u0, u1);
     if (flipY_) std::swap(v0, v1);
     float w = contentSize_.width, h = contentSize_.height;

@@ -31,7 +31,23 @@ void Texture::setPixels(std::vector<uint8_t> rgba) {
     rgba.resize(byteSize());
     pixels_ = std::move(rgba);
     decoded_ = true;
+    path_.clear();  // no longer what the file holds
     ++version_;
+}
+
+std::vector<uint8_t> Texture::takePixels() {
+    pixels();
+    if (!reloadable()) return pixels_;
+    decoded_ = false;
+    std::vector<uint8_t> out = std::move(pixels_);
+    pixels_ = {};
+    return out;
+}
+
+void Texture::releasePixels() {
+    if (!reloadable() || !decoded_) return;
+    decoded_ = false;
+    std::vector<uint8_t>().swap(pixels_);
 }
 
 namespace {
@@ -212,8 +228,12 @@ bool decodeImage(const std::vector<uint8_t>& data, std::vector<uint8_t>* rgba, i
         *why = "decoded size differs from its header";
         return false;
     }
-    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(s);
+    // Most pictures decode as RGBA already; only the others are converted, sparing a copy.
+    SDL_Surface* c = s;
+    if (s->format->format != SDL_PIXELFORMAT_ABGR8888) {
+        c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(s);
+    }
     if (!c) {
         *why = SDL_GetError();
         return false;
@@ -286,9 +306,25 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
+void TextureCache::releaseUnusedGpuCopies() {
+    for (auto& [name, t] : textures_) {
+        if (t->referenceCount() != 1 || !t->reloadable() || !t->backendHandle || !t->backendRelease) continue;
+        t->backendRelease(t->backendHandle);
+        t->backendHandle = nullptr;
+        t->backendRelease = nullptr;
+    }
+}
+
 void TextureCache::removeAll() {
     for (auto& [n, t] : textures_) t->release();
     textures_.clear();
+}
+
+size_t TextureCache::gpuBytes() const {
+    size_t n = 0;
+    for (auto& [k, t] : textures_)
+        if (t->backendHandle) n += t->byteSize();
+    return n;
 }
 
 size_t TextureCache::decodedBytes() const {

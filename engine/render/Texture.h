@@ -29,6 +29,14 @@ public:
     size_t byteSize() const { return size_t(width_) * size_t(height_) * 4; }
     // Replaces the pixels (render textures, the canvas); the back end re-uploads them.
     void setPixels(std::vector<uint8_t> rgba);
+    // True when the pixels come from a file, so a CPU copy can be dropped and decoded again.
+    bool reloadable() const { return !path_.empty(); }
+    // The pixels for an upload: moved out (the CPU copy is gone) when the file can give them again,
+    // copied otherwise. Empty when they cannot be decoded.
+    std::vector<uint8_t> takePixels();
+    // Drops the CPU copy once the pixels live elsewhere (a GPU target), unless nothing else could
+    // give them back; pixels() decodes the file again.
+    void releasePixels();
     uint64_t version() const { return version_; }
 
     // Back-end data (a GPU texture); owned and freed by the renderer that made it.
@@ -57,9 +65,14 @@ public:
     // Drops every texture nobody else holds; textures in use stay loaded.
     void removeUnusedTextures();
     void removeAll();
+    // Frees the GPU copies of pictures nobody else holds; they decode and upload again when next
+    // drawn. Called when a scene has gone, so the next one does not carry the last one's pictures.
+    void releaseUnusedGpuCopies();
     size_t count() const { return textures_.size(); }
     // Bytes of decoded pixels held by cached textures.
     size_t decodedBytes() const;
+    // Bytes of cached pictures held by a renderer (on the GPU), whether or not a CPU copy remains.
+    size_t gpuBytes() const;
 
 private:
     std::unordered_map<std::string, Texture*> textures_;

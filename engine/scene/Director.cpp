@@ -4,6 +4,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Trace.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Transition.h"
 
@@ -76,6 +77,7 @@ void Director::setNextScene() {
         old->onExit();
         old->cleanup();
         old->release();
+        trimTextures_ = true;
     }
     running_ = next;
     next->onEnter();
@@ -97,6 +99,7 @@ void Director::finishTransition(TransitionScene* t) {
     running_ = in;
     in->onEnterTransitionDidFinish();
     t->release();
+    trimTextures_ = true;
 }
 
 void Director::mainLoop(float dt) {
@@ -112,6 +115,10 @@ void Director::mainLoop(float dt) {
     actions_.holdNewActions(false);
     actions_.tick(dt);
     AutoreleasePool::drain();
+    if (trimTextures_) {
+        trimTextures_ = false;
+        TextureCache::get().releaseUnusedGpuCopies();
+    }
     if (renderer_) drawScene();
     ++frames_;
 }

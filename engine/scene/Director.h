@@ -79,6 +79,8 @@ private:
     double time_ = 0;
     uint64_t frames_ = 0;
     bool animating_ = true;
+    // Set when a scene has gone: once its nodes are freed, pictures nobody uses leave the GPU.
+    bool trimTextures_ = false;
     bool stats_ = false;
 };
 

@@ -31,6 +31,8 @@ Node::~Node() {
 }
 
 AffineTransform Node::nodeToParentTransform() const {
+    const TransformInputs in{position_, anchor_, contentSize_, scaleX_, scaleY_, rotation_, ignoreAnchorForPosition_};
+    if (transformCached_ && in == cachedInputs_) return cachedTransform_;
     float rad = degToRad(rotation_);
     float cs = std::cos(rad), sn = std::sin(rad);
     AffineTransform t;
@@ -42,6 +44,9 @@ AffineTransform Node::nodeToParentTransform() const {
     Vec2 pivot = ignoreAnchorForPosition_ ? position_ + ap : position_;
     t.tx = pivot.x - (t.a * ap.x + t.c * ap.y);
     t.ty = pivot.y - (t.b * ap.x + t.d * ap.y);
+    cachedInputs_ = in;
+    cachedTransform_ = t;
+    transformCached_ = true;
     return t;
 }
 

@@ -148,6 +148,21 @@ protected:
     bool running_ = false;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
+
+private:
+    // The last node-to-parent transform and what it was made from, so a node that did not move
+    // costs a comparison instead of a sine and a cosine. Subclasses set the fields directly, hence
+    // a comparison and no dirty flag.
+    struct TransformInputs {
+        Vec2 position, anchor;
+        Size contentSize;
+        float scaleX = 0, scaleY = 0, rotation = 0;
+        bool ignoreAnchor = false;
+        bool operator==(const TransformInputs&) const = default;
+    };
+    mutable TransformInputs cachedInputs_;
+    mutable AffineTransform cachedTransform_;
+    mutable bool transformCached_ = false;
 };
 
 }  // namespace ww

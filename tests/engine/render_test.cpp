@@ -273,6 +273,40 @@ TEST_F(RenderTest, ConsecutiveDrawsWithOneTextureAndBlendShareABatch) {
     EXPECT_TRUE(near(img.at(46, 10), kRed));
 }
 
+TEST_F(RenderTest, QuadsAndTrianglesInterleaveInOneBatchAndLongRunsSplit) {
+    auto quad = [](float x, float y, float s, Color4B c, std::vector<Vertex>& out) {
+        out.push_back({{x, y}, c, {0, 1}});
+        out.push_back({{x + s, y}, c, {1, 1}});
+        out.push_back({{x, y + s}, c, {0, 0}});
+        out.push_back({{x + s, y + s}, c, {1, 0}});
+    };
+    Image img = frameOf([&](Renderer& r) {
+        std::vector<Vertex> q;
+        quad(2, 2, 8, kWhite, q);
+        r.drawQuads(nullptr, BlendFunc::alpha(), q.data(), 1);
+        // A triangle covering the lower-left half of 20..36 x 2..18, then another quad.
+        const Vertex tri[3] = {{{20, 2}, kRed, {0, 0}}, {{36, 2}, kRed, {0, 0}}, {{20, 18}, kRed, {0, 0}}};
+        const uint16_t idx[3] = {0, 1, 2};
+        r.drawTriangles(nullptr, BlendFunc::alpha(), tri, 3, idx, 3);
+        q.clear();
+        quad(40, 2, 8, kGreen, q);
+        r.drawQuads(nullptr, BlendFunc::alpha(), q.data(), 1);
+        // More quads than 16-bit indices reach: two more draws; the last quad is blue.
+        q.clear();
+        for (int i = 0; i < 20000; ++i) quad(2, 30, 4, kYellow, q);
+        quad(20, 30, 4, kBlue, q);
+        r.drawQuads(nullptr, BlendFunc::alpha(), q.data(), int(q.size() / 4));
+    });
+    EXPECT_EQ(gl_->stats().batches, 3u);
+    EXPECT_EQ(gl_->stats().triangles, 2u + 1 + 2 + 20001 * 2);
+    EXPECT_TRUE(near(img.at(6, 6), kWhite));
+    EXPECT_TRUE(near(img.at(23, 5), kRed));
+    EXPECT_TRUE(near(img.at(33, 15), kBlack)) << "outside the triangle";
+    EXPECT_TRUE(near(img.at(44, 6), kGreen));
+    EXPECT_TRUE(near(img.at(4, 32), kYellow));
+    EXPECT_TRUE(near(img.at(22, 32), kBlue));
+}
+
 TEST_F(RenderTest, ChangedPixelsUploadAgainAndAPictureWithoutPixelsDrawsThePlaceholder) {
     Texture* t = solid(8, 8, kRed);
     Sprite* s = Sprite::createWithTexture(t);
@@ -375,6 +409,73 @@ TEST_F(RenderTest, RenderTextureKeepsItsPictureWhenTheRendererGoes) {
     Image pic{rt->readPixels(), 8, 8, 1};
     EXPECT_TRUE(near(pic.at(4, 4), kGreen));
     rt->release();
+}
+
+TEST_F(RenderTest, PicturesFromFilesLeaveNoCpuCopyAndComeBackAfterTheirSceneFreedThem) {
+    // An 8x8 red picture on disk, drawn in one scene, left behind by the next, drawn again in a third.
+    std::vector<uint8_t> red(8 * 8 * 4);
+    for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
+    std::string why;
+    ASSERT_TRUE(writeImage(h_->dataDir() + "/red.png", red.data(), 8, 8, ImageFormat::PNG, &why)) << why;
+    const std::vector<std::string> saved = files::searchPaths();
+    files::setSearchPaths({h_->dataDir()});
+    Texture* t = TextureCache::get().addImage("red.png");
+    ASSERT_NE(t, nullptr);
+    auto showRed = [&] {
+        Sprite* s = Sprite::create("red.png");
+        s->setPosition(32, 24);
+        sceneWith(s);
+        h_->step();
+    };
+    showRed();
+    EXPECT_TRUE(near(frame().at(32, 24), kRed));
+    EXPECT_FALSE(t->pixelsLoaded()) << "the GPU holds the picture; the file gives it back";
+    EXPECT_EQ(TextureCache::get().decodedBytes(), 0u);
+    EXPECT_EQ(TextureCache::get().gpuBytes(), 8u * 8 * 4);
+    EXPECT_NE(t->backendHandle, nullptr);
+
+    sceneWith(Layer::create());
+    h_->step(2);
+    EXPECT_EQ(t->backendHandle, nullptr) << "nobody draws it any more";
+    EXPECT_TRUE(near(frame().at(32, 24), kBlack));
+
+    showRed();
+    EXPECT_TRUE(near(frame().at(32, 24), kRed));
+    EXPECT_TRUE(h_->problems().empty()) << ::testing::PrintToString(h_->problems());
+    files::setSearchPaths(saved);
+    TextureCache::get().removeUnusedTextures();
+}
+
+TEST_F(RenderTest, OffScreenPicturesAreNeitherDrawnNorUploadedAndIdleOnesLeaveTheGpu) {
+    std::vector<uint8_t> px(256 * 256 * 4, 255);
+    std::string why;
+    ASSERT_TRUE(writeImage(h_->dataDir() + "/big.png", px.data(), 256, 256, ImageFormat::PNG, &why)) << why;
+    const std::vector<std::string> saved = files::searchPaths();
+    files::setSearchPaths({h_->dataDir()});
+    auto* layer = Layer::create();
+    Sprite* parked = Sprite::create("big.png");
+    parked->setPosition(-1000, 24);  // wholly left of the frame
+    Sprite* edge = Sprite::createWithTexture(solid(8, 8, kRed));
+    edge->setPosition(66, 24);  // half in, at the right edge
+    layer->addChild(parked);
+    layer->addChild(edge);
+    sceneWith(layer);
+    Image img = frame();
+    EXPECT_EQ(gl_->stats().batches, 1u);
+    EXPECT_EQ(parked->getTexture()->backendHandle, nullptr);
+    EXPECT_TRUE(near(img.at(63, 24), kRed));
+
+    // Shown, then hidden for a few seconds of frames: the large picture goes, and comes back.
+    parked->setPosition(32, 24);
+    EXPECT_TRUE(near(frame().at(32, 24), kWhite));
+    EXPECT_NE(parked->getTexture()->backendHandle, nullptr);
+    parked->setVisible(false);
+    for (int i = 0; i < 400; ++i) frame();
+    EXPECT_EQ(parked->getTexture()->backendHandle, nullptr);
+    EXPECT_NE(edge->getTexture()->backendHandle, nullptr) << "a picture made in memory stays";
+    parked->setVisible(true);
+    EXPECT_TRUE(near(frame().at(32, 24), kWhite));
+    files::setSearchPaths(saved);
 }
 
 // --- without GL ---------------------------------------------------------------------------
