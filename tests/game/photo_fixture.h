@@ -22,20 +22,8 @@ struct PhotoTest : PlayAreaTest {
         area = nullptr;
         pa = nullptr;
         h.reset();
-        resetGlobals();
-        h = std::make_unique<ww::Headless>(frame, seed);
-        classifyDevice(frame);
-        ww::Director::get().setDesignResolution(designSizeFor(frame));
-        ww::TextureCache::get().removeAll();
-        ww::files::setSearchPaths(haveAssets() ? std::vector<std::string>{WW_BUILD_ASSET_DIR}
-                                               : std::vector<std::string>{});
-        whichPhase = 3;
-        characterSelected = puppy;
-        ww::Scene* s = ww::Scene::create();
-        pa = PlayArea::create();
-        s->addChild(pa);
-        h->runScene(s);
-        h->step();
+        h = playtest::freshLaunch(frame, seed);
+        pa = playtest::enterPlayArea(*h, 3, puppy, [] { return PlayArea::create(); });
         closeStudioCurtain();
         pa->unschedule(&PlayArea::setThinkPopup);
         h->advance(2.1);

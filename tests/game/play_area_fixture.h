@@ -29,6 +29,32 @@ using wwtest::haveAssets;
 // For tests that read picture names or rely on the curtain covering the whole screen.
 #define PLAY_AREA_NEEDS_PICTURES() WW_NEEDS_ASSETS()
 
+// A fresh headless engine launched on a frame of `frame` pixels: globals reset, the device class
+// and design resolution set, the generated assets (when built) on the search path.
+inline std::unique_ptr<ww::Headless> freshLaunch(ww::Size frame, uint64_t seed = 1) {
+    resetGlobals();
+    auto h = std::make_unique<ww::Headless>(frame, seed);
+    classifyDevice(frame);
+    ww::Director::get().setDesignResolution(designSizeFor(frame));
+    ww::TextureCache::get().removeAll();
+    ww::files::setSearchPaths(haveAssets() ? std::vector<std::string>{WW_BUILD_ASSET_DIR} : std::vector<std::string>{});
+    return h;
+}
+
+// A new play area made by `make` on `phase` with `puppy` (the layer builds itself from the two
+// globals), run in a scene of its own, one frame in.
+template <class Make>
+auto enterPlayArea(ww::Headless& h, int phase, int puppy, Make make) {
+    whichPhase = phase;
+    characterSelected = puppy;
+    auto* layer = make();
+    ww::Scene* s = ww::Scene::create();
+    s->addChild(layer);
+    h.runScene(s);
+    h.step();
+    return layer;
+}
+
 // Writes down which phase step each touch reached, in order ("1b", "4b", "2m", ...).
 class RecordingPlayArea : public PlayArea {
 public:
@@ -64,20 +90,8 @@ struct PlayAreaTest : ::testing::Test {
     void open(int phase = 1, int puppy = 2, ww::Size frame = {1024, 768}, uint64_t seed = 1) {
         area = nullptr;
         h.reset();
-        resetGlobals();
-        h = std::make_unique<ww::Headless>(frame, seed);
-        classifyDevice(frame);
-        ww::Director::get().setDesignResolution(designSizeFor(frame));
-        ww::TextureCache::get().removeAll();
-        ww::files::setSearchPaths(haveAssets() ? std::vector<std::string>{WW_BUILD_ASSET_DIR}
-                                               : std::vector<std::string>{});
-        whichPhase = phase;
-        characterSelected = puppy;
-        ww::Scene* s = ww::Scene::create();
-        area = ww::makeAutoreleased<RecordingPlayArea>();
-        s->addChild(area);
-        h->runScene(s);
-        h->step();
+        h = freshLaunch(frame, seed);
+        area = enterPlayArea(*h, phase, puppy, [] { return ww::makeAutoreleased<RecordingPlayArea>(); });
     }
 
     // The centre of a node's box, in design units.

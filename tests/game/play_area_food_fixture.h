@@ -60,21 +60,9 @@ struct FoodTest : playtest::PlayAreaTest {
         area = nullptr;
         eating = nullptr;
         h.reset();
-        resetGlobals();
-        h = std::make_unique<ww::Headless>(frame, seed);
-        classifyDevice(frame);
-        ww::Director::get().setDesignResolution(designSizeFor(frame));
-        ww::TextureCache::get().removeAll();
-        ww::files::setSearchPaths(playtest::haveAssets() ? std::vector<std::string>{WW_BUILD_ASSET_DIR}
-                                                         : std::vector<std::string>{});
-        whichPhase = phase;
-        characterSelected = puppyNo;
-        ww::Scene* s = ww::Scene::create();
-        eating = ww::makeAutoreleased<EatingPlayArea>();
+        h = playtest::freshLaunch(frame, seed);
+        eating = playtest::enterPlayArea(*h, phase, puppyNo, [] { return ww::makeAutoreleased<EatingPlayArea>(); });
         area = eating;
-        s->addChild(eating);
-        h->runScene(s);
-        h->step();
         puppy = makePuppy(eating->eatingLayer);
         eating->food.eatingPuppy = puppy;
     }

@@ -28,19 +28,8 @@ struct ToyRoomTest : playtest::PlayAreaTest {
         area = nullptr;
         room = nullptr;
         h.reset();
-        resetGlobals();
-        h = std::make_unique<ww::Headless>(frame, seed);
-        classifyDevice(frame);
-        ww::Director::get().setDesignResolution(designSizeFor(frame));
-        ww::TextureCache::get().removeAll();
-        ww::files::setSearchPaths({WW_BUILD_ASSET_DIR});
-        whichPhase = 4;
-        characterSelected = puppy;
-        ww::Scene* s = ww::Scene::create();
-        room = PlayArea::create();
-        s->addChild(room);
-        h->runScene(s);
-        h->step();
+        h = playtest::freshLaunch(frame, seed);
+        room = playtest::enterPlayArea(*h, 4, puppy, [] { return PlayArea::create(); });
         ASSERT_TRUE(closeCurtainOf(room));
         h->advance(1.5);  // the strip slides in
         h->clearRecords();
