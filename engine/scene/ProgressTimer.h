@@ -62,6 +62,8 @@ public:
     void startWithTarget(Node* t) override;
     void update(float t) override;
     FiniteTimeAction* clone() const override { return create(float(duration_), from_, to_); }
+    float fromPercentage() const { return from_; }
+    float toPercentage() const { return to_; }
 
 private:
     float from_ = 0, to_ = 0;
