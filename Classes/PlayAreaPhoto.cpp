@@ -204,7 +204,11 @@ bool PlayArea::P3_touchesBegan(const Touches&) {
 void PlayArea::P3_chooseCurtain() {
     for (int k = 1; k <= 5; ++k) {
         ww::Sprite* b = photo.curtainButtons[k];
-        if (!b || b->getOpacity() == kChosenOpacity || !b->boundingBox().containsPoint(touchPoint)) continue;
+        // The curtain on show takes no tap, unless it is the wished one: entering the studio puts
+        // curtain 1 up whatever was chosen last, and its pulsing button must still grant the wish.
+        const bool wished = thinkPopupNo == wishes::wishFor(wishes::Kind::Curtain, k);
+        if (!b || (b->getOpacity() == kChosenOpacity && !wished) || !b->boundingBox().containsPoint(touchPoint))
+            continue;
         ww::audio::playEffect("tap button.mp3");
         b->stopAllActions();
         photo.curtainNumber = k;

@@ -125,6 +125,32 @@ TEST_F(PhotoTest, EnteringTheStudioPicksCurtainOneAndPulsesTheWishedButton) {
     EXPECT_NEAR(top, 1.1f, 0.01f);
 }
 
+TEST_F(PhotoTest, TheWishedCurtainOnShowAfterComingBackStillGrantsTheWishFromItsButton) {
+    PLAY_AREA_NEEDS_PICTURES();
+    openStudio(1);
+    tapOn(pa->photo.curtainButtons[5]);
+    switchPhase(1);
+    // Curtain 1 is no longer the last choice, so it may be wished for while the studio is away.
+    pa->thinkPopupNo = wishes::wishFor(wishes::Kind::Curtain, 1);
+    switchPhase(3);
+    ASSERT_EQ(pa->photo.curtainNumber, 1);
+    ASSERT_GT(pa->photo.curtainButtons[1]->numberOfRunningActions(), 0u) << "its button pulses";
+    h->clearRecords();
+    const float start = pa->progressValue();
+    tapOn(pa->photo.curtainButtons[1]);
+    EXPECT_EQ(pa->thinkPopupNo, wishes::kNone);
+    EXPECT_EQ(sounds("tap button.mp3"), 1);
+    EXPECT_TRUE(isChosen(1));
+    EXPECT_EQ(pa->photo.wishCurtain, 1);
+    h->advance(1.5);
+    EXPECT_NEAR(pa->progressValue(), start + 15, 0.01);
+
+    // Chosen and no longer wished, it takes no tap again.
+    h->clearRecords();
+    tapOn(pa->photo.curtainButtons[1]);
+    EXPECT_EQ(sounds("tap button.mp3"), 0);
+}
+
 TEST_F(PhotoTest, CameraTakesOnePictureAndOpensThePreviewASecondLater) {
     PLAY_AREA_NEEDS_PICTURES();
     openStudio(1);
