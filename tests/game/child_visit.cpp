@@ -420,7 +420,7 @@ bool Child::grantWish() {
             if (ok) rec_->categoriesWorn.insert(g->wardrobeCategory);
             break;
         }
-        case wishes::Kind::Bath: ok = bath(); break;
+        case wishes::Kind::Bath: ok = wholeBath(); break;
         case wishes::Kind::Picture: ok = takeAndDownloadPicture(); break;
         case wishes::Kind::Curtain: ok = chooseCurtain(item); break;
         case wishes::Kind::Toy:
@@ -502,8 +502,88 @@ bool Child::turnHat() {
 // --- bath ----------------------------------------------------------------------------------------
 
 bool Child::bath() {
-    if (!checkpoint() || !enterBySidePanel(2)) return false;
-    return wait(o_.pace);
+    if (!checkpoint()) return false;
+    if (rec_->bathed) return true;
+    return enterBySidePanel(2) && wait(o_.pace) && wholeBath();
+}
+
+bool Child::wholeBath() {
+    BathState& b = area_->bath;
+    // The bath compares the play area's touch point with its own layer's boxes as they are.
+    ww::Vec2 finger;
+    auto press = [&](const ww::Node* n) {
+        const ww::Rect box = n->boundingBox();
+        finger = area_->convertToWorldSpace({box.midX(), box.midY()});
+        h_.down(1, finger);
+        step();
+    };
+    auto moveTo = [&](ww::Vec2 p) {
+        finger = area_->convertToWorldSpace(p);
+        h_.move(1, finger);
+        step();
+    };
+    auto lift = [&] {
+        h_.up(1, finger);
+        step();
+        return live();
+    };
+    auto marker = [&](int i) { return b.dirtMarkers[i]->getPosition(); };
+
+    // Dirty to foamed: the sponge (its probe hangs 20 left of and 30 above the finger) over every
+    // marker of the dirt map; the complete foam drops it by itself.
+    press(b.sponge);
+    for (int i = 0; i < BathState::kMarkers && b.bathTool == 1; ++i) moveTo(marker(i) + ww::Vec2(20, -30));
+    if (!lift() || !wait(1.1)) return false;
+    if (!b.shampooDone) {
+        ADD_FAILURE() << "the sponge left the foam incomplete";
+        return false;
+    }
+    shot("bath-foam");
+
+    // Foamed to rinsed: the shower swept over the puppy, each place wetted long enough.
+    press(b.showerHead);
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    auto grow = [&](ww::Vec2 p) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    };
+    for (int i = 0; i < BathState::kMarkers; ++i) grow(marker(i));
+    for (int n = 1; n < BathState::kSlots; ++n)
+        if (n != 4) grow(b.washRects[n].origin);
+    // The wet area hangs down-left of the finger.
+    const ww::Rect spray = b.showerSpray->boundingBox();
+    const ww::Vec2 hang = ww::Vec2(spray.midX(), spray.midY()) - b.showerSpray->getPosition() + ww::Vec2(-50, 150);
+    bool shot1 = false;
+    for (float y = y0; y <= y1 + 60; y += 60)
+        for (float x = x0; x <= x1 + 60; x += 60) {
+            for (int k = 0; k < 52; ++k) moveTo(ww::Vec2(x + float(k % 2), y) - hang);
+            if (!shot1 && y > (y0 + y1) / 2) {
+                shot("bath-shower");
+                shot1 = true;
+            }
+        }
+    if (!lift()) return false;
+
+    // Rinsed to wet: the drops come, and the dryer may be used.
+    for (int i = 0; i < 5 * 60 && b.hairDryer->getOpacity() != 255; ++i) step();
+    if (!wait(0.5)) return false;
+    if (b.hairDryer->getOpacity() != 255) {
+        ADD_FAILURE() << "no drops after the rinse";
+        return false;
+    }
+    shot("bath-wet");
+
+    // Wet to dry: the dryer (its probe 180 right of and 180 below the finger) over every drop.
+    press(b.hairDryer);
+    for (int k = 0; k < BathState::kDrops && b.bathTool == 3; ++k) moveTo(b.dropPoints[k] - ww::Vec2(-180, 180));
+    if (!lift()) return false;
+    if (b.dropState != 0 || b.shampooDone) {
+        ADD_FAILURE() << "the dryer left the puppy wet";
+        return false;
+    }
+    rec_->bathed = true;
+    if (!wait(o_.pace)) return false;
+    shot("bath-dry");
+    return true;
 }
 
 // --- photo studio --------------------------------------------------------------------------------

@@ -135,6 +135,8 @@ private:
     bool putOn(int category, int item);
     bool turnHat();
     bool bath();
+    // Dirty, foamed, rinsed, wet, dry.
+    bool wholeBath();
     bool photoStudio();
     bool chooseCurtain(int k);
     bool takeAndDownloadPicture();
