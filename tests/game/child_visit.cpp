@@ -226,6 +226,7 @@ bool Child::visit(int puppy, Policy policy) {
     area_ = pa;
     playScene_ = ww::Director::get().getRunningScene();
     lastOpacity_ = -1;
+    lastWish_ = wishes::kNone;
     meterAction_ = {};
     if (characterSelected != puppy) ADD_FAILURE() << "picked puppy " << puppy << ", playing " << characterSelected;
 
@@ -247,8 +248,11 @@ bool Child::visit(int puppy, Policy policy) {
         ADD_FAILURE() << "no reward scene";
         return false;
     }
-    rec_->rewardAt = h_.now();
-    wait(3.6);
+    // The reward begins when the play area hands over to it, with the fade.
+    for (const auto& e : h_.events("scene"))
+        if (e.value("name", "") == "CompleteScreen") rec_->rewardAt = e.value("t", 0.0);
+    rec_->rewardPuppy = characterSelected;
+    wait(0.6);
     shot("reward");
     for (int i = 0; i < 60 * 30 && !runningLayer<CharacterSelection>(); ++i) step();
     if (!runningLayer<CharacterSelection>()) {
@@ -256,11 +260,13 @@ bool Child::visit(int puppy, Policy policy) {
         return false;
     }
     rec_->backAt = h_.now();
+    shot("selection-again");
 
     for (const auto& e : h_.events("sound")) {
         const double t = e.value("t", 0.0);
         const std::string file = e.value("file", "");
         if (t >= rec_->pickedAt && t <= rec_->rewardAt && voiceFiles().count(file)) rec_->voiceLines.push_back(file);
+        if (t >= rec_->rewardAt && t <= rec_->backAt && file == "KISS.mp3") ++rec_->kisses;
     }
     return true;
 }
@@ -385,10 +391,13 @@ void Child::observe() {
     }
     if (rec_->fullAt < 0 && v >= kFullAt) rec_->fullAt = h_.now();
 
+    // Whoever fulfilled it, a granted wish leaves no wish behind.
+    if (wishes::phaseOf(lastWish_) != 0 && area_->thinkPopupNo == wishes::kNone) rec_->wishesGranted.push_back(lastWish_);
     // Only a new wish leaves the bubble at opacity 0.
     const int opacity = area_->thinkPopup->getOpacity();
     if (opacity == 0 && lastOpacity_ != 0) onWishDrawn();
     lastOpacity_ = area_->thinkPopup->getOpacity();
+    lastWish_ = area_->thinkPopupNo;
 }
 
 bool Child::grantWish() {
@@ -438,7 +447,6 @@ bool Child::grantWish() {
         ADD_FAILURE() << "wish " << wish << " was not granted";
         return false;
     }
-    rec_->wishesGranted.push_back(wish);
     return wait(o_.pace);
 }
 
@@ -453,7 +461,9 @@ bool Child::putOn(int category, int n) {
         return false;
     }
     rec_->categoriesWorn.insert(category);
-    return wait(o_.pace);
+    if (!wait(o_.pace)) return false;
+    shot("wearing-" + std::to_string(category) + "-" + std::to_string(n));
+    return true;
 }
 
 bool Child::dressUp() {
@@ -464,8 +474,10 @@ bool Child::dressUp() {
         // Its wardrobe button opens the category's panel, which slides in and then takes taps.
         if (!tapOn(area_->dress.wardrobeButtons[c - 1]) || !wait(2.1)) return false;
         if (!putOn(c, 1 + (puppy + c) % 3)) return false;
-        if (c == S::kHat && !turnHat()) return false;
     }
+    // The hat may have come with a wish; either way it is turned once it is on.
+    if (!rec_->hatTurned && (!checkpoint() || !enterBySidePanel(1) || !area_->dress.isHatWorn || !turnHat()))
+        return false;
     shot("dressed");
     return true;
 }
@@ -613,7 +625,9 @@ bool Child::takeAndDownloadPicture() {
         return false;
     }
     rec_->pictureDownloaded = true;
-    return wait(o_.pace);
+    if (!wait(o_.pace)) return false;
+    shot("downloaded");
+    return true;
 }
 
 bool Child::photoStudio() {
@@ -743,6 +757,7 @@ bool Child::toyRoom() {
             if (!enterBySidePanel(4) || !wait(1.4)) return false;
         }
         if (!pickToy(n) || !playWithToy(n)) return false;
+        shot("toy-" + std::to_string(n));
     }
     return true;
 }

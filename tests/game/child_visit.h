@@ -61,6 +61,8 @@ struct VisitRecord {
     std::vector<WishDrawn> wishesDrawn;
     std::vector<int> wishesGranted;
     std::vector<std::string> voiceLines;  // heard from the pick to the reward
+    int rewardPuppy = 0;                  // the puppy the reward scene was made for
+    int kisses = 0;                       // kiss sounds during the reward
     // What was played.
     std::set<int> categoriesWorn;  // wardrobe categories 1..5
     bool hatTurned = false;
@@ -162,6 +164,7 @@ private:
     ww::Scene* playScene_ = nullptr;
     ww::RefPtr<ww::Action> meterAction_;
     int lastOpacity_ = -1;
+    int lastWish_ = 100;
     bool roundDone_ = false;
     int steerSeed_ = 1;
     double lastTouchEnd_ = 0;
