@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "Classes/Globals.h"
@@ -26,6 +27,8 @@ struct Device {
     ww::Size frame;
     int firstPuppy;  // played every activity first; the other one follows its wishes
 };
+
+void PrintTo(const Device& d, std::ostream* os) { *os << d.name; }
 
 struct ChildVisitTest : ::testing::TestWithParam<Device> {
     void TearDown() override {
