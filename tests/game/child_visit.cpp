@@ -8,23 +8,21 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Classes/AppDelegate.h"
+#include <box2d/box2d.h>
+
 #include "Classes/CharacterSelection.h"
 #include "Classes/CompleteScreen.h"
-#include "Classes/DressUpWardrobe.h"
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
 #include "Classes/MainScreen.h"
 #include "Classes/PlayArea.h"
 #include "Classes/Wishes.h"
-#include <box2d/box2d.h>
 #include "engine/base/Random.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Headless.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/ScrollView.h"
@@ -100,7 +98,6 @@ bool Child::tap(ww::Vec2 at) {
     step();
     h_.up(1, at);
     step();
-    lastTouchEnd_ = h_.now();
     return !playScene_ || live();
 }
 
@@ -343,7 +340,7 @@ void Child::onWishDrawn() {
     int wanted = 0;
     switch (want) {
         case 1: {
-            // An item of a category the puppy does not wear yet, else the hat it has on changed.
+            // An item of a category the puppy does not wear yet, else other shoes.
             const int items[5] = {area_->dress.wornDressNo, area_->dress.wornGlassesNo, area_->dress.wornBeltNo,
                                   area_->dress.wornHatNo, area_->dress.wornShoesNo};
             static constexpr wishes::Kind kinds[5] = {wishes::Kind::Dress, wishes::Kind::Glasses, wishes::Kind::Belt,

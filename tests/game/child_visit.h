@@ -167,7 +167,6 @@ private:
     int lastWish_ = 100;
     bool roundDone_ = false;
     int steerSeed_ = 1;
-    double lastTouchEnd_ = 0;
 };
 
 }  // namespace childvisit
