@@ -38,16 +38,13 @@ constexpr double kFrame = 1.0 / 60;
 constexpr float kFullAt = 99;
 using S = DressUpState;
 
-// The voice lines the game can speak, by file name.
+// The voice lines the game can speak, by file name: the "[name.mp3]" heads of their source.
 const std::set<std::string>& voiceFiles() {
     static const std::set<std::string> files = [] {
         std::set<std::string> out;
-        std::ifstream in(std::string(WW_SOURCE_DIR) + "/tools/assetgen/sources/sounds/voice.txt");
-        for (std::string line; std::getline(in, line);) {
-            if (line.empty() || line[0] == '#') continue;
-            const size_t bar = line.find(" | ");
-            if (bar != std::string::npos) out.insert(line.substr(0, bar));
-        }
+        std::ifstream in(std::string(WW_SOURCE_DIR) + "/tools/assetgen/sources/voices/lines.txt");
+        for (std::string line; std::getline(in, line);)
+            if (line.size() > 2 && line.front() == '[' && line.back() == ']') out.insert(line.substr(1, line.size() - 2));
         return out;
     }();
     return files;
