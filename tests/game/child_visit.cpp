@@ -85,9 +85,9 @@ bool Child::wait(double seconds) {
     const int frames = std::max(1, int(seconds / kFrame + 0.5));
     for (int i = 0; i < frames; ++i) {
         step();
-        if (playScene_ && !live()) return false;
+        if (playing_ && !live()) return false;
     }
-    return !playScene_ || live();
+    return !playing_ || live();
 }
 
 bool Child::tap(ww::Vec2 at) {
@@ -95,7 +95,7 @@ bool Child::tap(ww::Vec2 at) {
     step();
     h_.up(1, at);
     step();
-    return !playScene_ || live();
+    return !playing_ || live();
 }
 
 ww::Vec2 Child::centre(const ww::Node* n) {
@@ -219,6 +219,7 @@ bool Child::visit(int puppy, Policy policy) {
     }
     area_ = pa;
     playScene_ = ww::Director::get().getRunningScene();
+    playing_ = true;
     lastOpacity_ = -1;
     lastWish_ = wishes::kNone;
     meterAction_ = {};
@@ -235,6 +236,7 @@ bool Child::visit(int puppy, Policy policy) {
         }
         if (live()) followWishes();
     }
+    playing_ = false;
 
     // The reward: two kisses, then back to the selection 12 s later.
     for (int i = 0; i < 600 && !runningLayer<CompleteScreen>(); ++i) step();
@@ -246,6 +248,7 @@ bool Child::visit(int puppy, Policy policy) {
     for (const auto& e : h_.events("scene"))
         if (e.value("name", "") == "CompleteScreen") rec_->rewardAt = e.value("t", 0.0);
     rec_->rewardPuppy = characterSelected;
+    // The first kiss and its mark.
     wait(0.6);
     shot("reward");
     for (int i = 0; i < 60 * 30 && !runningLayer<CharacterSelection>(); ++i) step();
@@ -372,6 +375,7 @@ void Child::observe() {
         if (meterAction_ && !rec_->meter.empty()) rec_->meter.back().reached = area_->progressValue();
         meterAction_ = {};
         area_ = {};
+        playScene_ = nullptr;
         return;
     }
     const float v = area_->progressValue();

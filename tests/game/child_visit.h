@@ -162,6 +162,8 @@ private:
 
     ww::RefPtr<PlayArea> area_;
     ww::Scene* playScene_ = nullptr;
+    // In the play area: waits and taps end early once it has gone.
+    bool playing_ = false;
     ww::RefPtr<ww::Action> meterAction_;
     int lastOpacity_ = -1;
     int lastWish_ = 100;
