@@ -1,6 +1,6 @@
-// A scripted child's visit: the game launched, the main screen, a puppy picked, the five activities
-// played properly, each entered by the side panel and by the wish bubble, the wishes granted as they
-// come, until the meter is full and the reward hands back to the puppy selection.
+// A scripted child's visit: the game launched, the main screen, a puppy picked, the activities
+// played and the wishes granted (as the Policy says), until the meter is full and the reward hands
+// back to the puppy selection.
 // The child plays with its fingers only (taps, slow drags, a throw, a two-finger turn) and finds what
 // to touch from the scenes' members. Every frame it notes the meter's changes and the wishes drawn.
 #pragma once
@@ -46,7 +46,7 @@ struct MeterStep {
 struct WishDrawn {
     double t = 0;
     int wish = 0;
-    bool steered = false;  // the visit chose it (see Child::wantWishFor)
+    bool steered = false;  // the visit chose which wish it was (Policy::WishesOnly)
 };
 
 struct VisitRecord {
