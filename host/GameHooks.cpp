@@ -2,12 +2,33 @@
 
 #include <memory>
 
+#include "Classes/PlayArea.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
 #include "host/DesktopHost.h"
 #include "host/EntryPoints.h"
 
 namespace wwhost {
+
+namespace {
+
+// The play area's activity on screen: the phase whose root layer is shown.
+const char* playAreaActivity() {
+    static const char* const kNames[5] = {"1 dress-up", "2 bath", "3 photo", "4 toys", "5 food"};
+    ww::Scene* s = ww::Director::get().getRunningScene();
+    if (!s) return nullptr;
+    for (ww::Node* c : s->getChildren()) {
+        auto* area = dynamic_cast<PlayArea*>(c);
+        if (!area) continue;
+        for (int n = 1; n <= 5; ++n)
+            if (isPhaseShown(area->*PlayArea::phase(n).root)) return kNames[n - 1];
+        return "none";
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 GameHooks gameHooks(const Options&) {
     GameHooks h;
@@ -25,6 +46,22 @@ GameHooks gameHooks(const Options&) {
     h.foreground = [] { ww_host_will_enter_foreground(); };
     h.hostCallback = [](const std::string& name, const std::string& arg) { return hostCallback(name, arg); };
     h.shutdown = [offscreen] { offscreen->reset(); };
+    h.activity = playAreaActivity;
+    h.drawFrame = [offscreen](DrawCost* cost) {
+        auto& r = *offscreen;
+        if (!r) r = ww::GLRenderer::createOffscreen(ww::Director::get().getFrameSize());
+        if (!r) return false;
+        // Ours: the walk and the triangles handed to SDL's queue. endFrame then plays that queue
+        // through GL and waits for Mesa to finish: the rasteriser's time, on all of its threads.
+        double t0 = threadCpuMs();
+        r->beginFrame();
+        ww::Director::get().drawScene(*r);
+        double p1 = processCpuMs();
+        cost->submitMs = threadCpuMs() - t0;
+        r->endFrame();
+        cost->rasterMs = processCpuMs() - p1;
+        return true;
+    };
     h.renderFrame = [offscreen](const std::string& path, std::string* why) {
         auto& r = *offscreen;
         if (!r) r = ww::GLRenderer::createOffscreen(ww::Director::get().getFrameSize());

@@ -1,7 +1,6 @@
 #include "host/HeadlessDriver.h"
 
 #include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +21,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Transition.h"
 #include "host/Script.h"
 
 namespace wwhost {
@@ -53,11 +53,22 @@ json dumpNode(ww::Node* n) {
     return j;
 }
 
-long peakRssKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
+size_t countNodes(const ww::Node* n) {
+    size_t k = 1;
+    for (const ww::Node* c : n->getChildren()) k += countNodes(c);
+    return k;
 }
+
+// The scene's name as the trace gives it: its first layer's type.
+const char* sceneName(const ww::Scene* s) {
+    for (const ww::Node* c : s->getChildren())
+        if (dynamic_cast<const ww::Layer*>(c)) return c->typeName();
+    return s->typeName();
+}
+
+// Peaks are sampled every few frames (and on every change of row): cheap enough for a run at full
+// speed, and node counts and memory change over many frames, not one.
+constexpr uint64_t kSampleEvery = 8;
 
 class TraceFile {
 public:
@@ -104,32 +115,9 @@ private:
     struct sigaction oldInt_ {}, oldTerm_ {};
 };
 
-constexpr double kLowestMs = 1e-3;
-constexpr double kBucketsPerDecade = TimingSummary::kBuckets / 8.0;
-
 constexpr size_t kMaxScriptBytes = size_t(16) << 20;
 
 }  // namespace
-
-void TimingSummary::add(double ms) {
-    if (!(ms >= 0)) ms = 0;  // NaN too
-    ms = std::min(ms, 1e12);
-    int i = ms > kLowestMs ? int(std::log10(ms / kLowestMs) * kBucketsPerDecade) : 0;
-    buckets_[size_t(std::clamp(i, 0, kBuckets - 1))]++;
-    ++count_;
-    max_ = std::max(max_, ms);
-}
-
-double TimingSummary::percentile(double p) const {
-    if (count_ == 0) return 0;
-    uint64_t k = uint64_t(std::clamp(p, 0.0, 1.0) * double(count_ - 1) + 0.5);
-    uint64_t seen = 0;
-    for (int i = 0; i < kBuckets; ++i) {
-        seen += buckets_[size_t(i)];
-        if (seen > k) return std::min(max_, kLowestMs * std::pow(10.0, (i + 0.5) / kBucketsPerDecade));
-    }
-    return max_;
-}
 
 std::string traceLine(const json& e) {
     try {
@@ -180,16 +168,52 @@ int runHeadless(const Options& o, const GameHooks& hooks) {
     StopSignals signals;
     bool stopped = false;
     TimingSummary updateMs, drawMs;
+    FrameStats perScene;
+    uint64_t frameNo = 0;
+    const char* lastScene = nullptr;
+    const char* lastActivity = nullptr;
     auto frame = [&]() -> bool {
-        auto t0 = Clock::now();
+        FrameSample f;
+        auto w0 = Clock::now();
+        double c0 = o.stats ? threadCpuMs() : 0;
         director.mainLoop(float(kStep));
         auto t1 = Clock::now();
-        updateMs.add(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        if (o.render && hooks.renderFrame) {
+        f.updateMs = o.stats ? threadCpuMs() - c0 : std::chrono::duration<double, std::milli>(t1 - w0).count();
+        updateMs.add(f.updateMs);
+        if (o.render && hooks.drawFrame) {
+            f.drawn = hooks.drawFrame(&f.draw);
+            if (f.drawn) drawMs.add(f.draw.submitMs);
+        } else if (o.render && hooks.renderFrame) {
             std::string why;
-            hooks.renderFrame({}, &why);
-            drawMs.add(std::chrono::duration<double, std::milli>(Clock::now() - t1).count());
+            f.drawn = hooks.renderFrame({}, &why);
+            f.draw.submitMs = std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
+            drawMs.add(f.draw.submitMs);
         }
+        if (!o.stats) return true;
+        // The row is the scene on screen once the frame is done; a transition counts for the scene it leads to.
+        const ww::Scene* running = director.getRunningScene();
+        const char* scene = nullptr;
+        const char* activity = hooks.activity ? hooks.activity() : nullptr;
+        if (auto* t = dynamic_cast<const ww::TransitionScene*>(running)) {
+            scene = t->inScene() ? sceneName(t->inScene()) : "TransitionScene";
+            activity = "transition";
+        } else if (running) {
+            scene = sceneName(running);
+        }
+        f.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - w0).count();
+        perScene.add(scene, activity, f);
+        if (frameNo++ % kSampleEvery == 0 || scene != lastScene || activity != lastActivity) {
+            size_t nodes = 0;
+            if (auto* t = dynamic_cast<const ww::TransitionScene*>(running)) {
+                if (t->inScene()) nodes += countNodes(t->inScene());
+                if (t->outScene()) nodes += countNodes(t->outScene());
+            } else if (running) {
+                nodes = countNodes(running);
+            }
+            perScene.sample(nodes, ww::TextureCache::get().decodedBytes(), currentRssKb(), peakRssKb());
+        }
+        lastScene = scene;
+        lastActivity = activity;
         return true;
     };
     // Simulated time advances even while the app is in the background and the loop is stopped.
@@ -291,7 +315,8 @@ int runHeadless(const Options& o, const GameHooks& hooks) {
                   {"peak_rss_kb", peakRssKb()},
                   {"textures", ww::TextureCache::get().count()},
                   {"texture_bytes", ww::TextureCache::get().decodedBytes()},
-                  {"texture_gpu_bytes", ww::TextureCache::get().gpuBytes()}};
+                  {"texture_gpu_bytes", ww::TextureCache::get().gpuBytes()},
+                  {"scenes", perScene.toJson(kStep)}};
         std::printf("%s\n", s.dump().c_str());
     }
     // Teardown in order: the scene and its render textures, then the renderer they drew through.

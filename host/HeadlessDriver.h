@@ -1,13 +1,12 @@
 // Runs the game without a window: fixed 1/60 s steps as fast as the machine allows, a script of
 // touches and keys, a JSON-lines trace, screenshots and node dumps on request.
 #pragma once
-#include <array>
-#include <cstdint>
 #include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "host/FrameStats.h"
 #include "host/Options.h"
 
 namespace wwhost {
@@ -20,6 +19,11 @@ struct GameHooks {
     std::function<bool(const std::string& name, const std::string& arg)> hostCallback;
     // Draws the running scene offscreen; `path` non-empty also writes it as PNG.
     std::function<bool(const std::string& path, std::string* why)> renderFrame;
+    // Draws the running scene offscreen as --render does, filling `cost`; false without a renderer.
+    // When unset, --render times renderFrame as a whole.
+    std::function<bool(DrawCost* cost)> drawFrame;
+    // The play-area activity on screen ("4 toys"), or null outside the play area; a static string.
+    std::function<const char*()> activity;
     // Releases what the hooks made (the offscreen renderer); called once the scene is gone.
     std::function<void()> shutdown;
 };
@@ -31,23 +35,6 @@ int runHeadless(const Options& o, const GameHooks& hooks);
 // One line of the JSON-lines trace, newline included. Invalid UTF-8 in a string becomes U+FFFD; it
 // never throws.
 std::string traceLine(const nlohmann::json& event);
-
-// Frame times for --stats in a fixed log-scale histogram, so a run of any length keeps the same
-// memory: 1 µs to 100 s, about 1.8 % apart; values outside go to the end buckets.
-class TimingSummary {
-public:
-    static constexpr int kBuckets = 1024;
-    void add(double ms);
-    uint64_t count() const { return count_; }
-    // The value below which a fraction `p` of the samples lie, within a bucket's width; 0 when empty.
-    double percentile(double p) const;
-    double max() const { return max_; }
-
-private:
-    std::array<uint64_t, kBuckets> buckets_{};
-    uint64_t count_ = 0;
-    double max_ = 0;
-};
 
 // The running scene's node tree as JSON (type, tag, image, position, ... children).
 std::string dumpRunningScene();

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Plays the fixed tour (bench/perf_tour.txt) headless and prints one markdown table: per scene and
+# play-area activity, the CPU time per frame of the update and of the draw submission (medians and
+# 99th percentiles), the software rasteriser's time apart, the peaks of nodes, decoded textures and
+# resident memory, and how much faster than real time the same tour runs without drawing.
+# Each figure is the median over RUNS runs, drawn and undrawn runs taken in turn.
+#   scripts/perf.sh [RUNS]        RUNS defaults to 3
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-3}
+case "$runs" in '' | *[!0-9]* | 0) echo "usage: scripts/perf.sh [RUNS]" >&2; exit 2 ;; esac
+
+if [ ! -x build/wigglewoof ] || [ ! -f build/assets/manifest.txt ]; then
+  bash scripts/install-deps.sh
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j "${WW_JOBS:-6}"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+for i in $(seq "$runs"); do
+  for mode in render sim; do
+    flags=(--headless --seed 1 --stats --script bench/perf_tour.txt --data-dir "$work/data-$mode-$i")
+    [ "$mode" = render ] && flags+=(--render)
+    if ! ./build/wigglewoof "${flags[@]}" >"$work/$mode-$i.json" 2>"$work/$mode-$i.log"; then
+      echo "perf.sh: the $mode run $i failed; its log:" >&2
+      tail -n 20 "$work/$mode-$i.log" >&2
+      exit 1
+    fi
+  done
+done
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+
+python3 - "$work" "$runs" "$load_before" "$load_after" <<'PY'
+import json, statistics, sys
+work, runs, before, after = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+
+def load(mode):
+    return [json.load(open(f"{work}/{mode}-{i}.json")) for i in range(1, runs + 1)]
+
+drawn, undrawn = load("render"), load("sim")
+
+def rows(stats):
+    return {(r["scene"], r["activity"]): r for r in stats["scenes"]}
+
+order = [(r["scene"], r["activity"]) for r in drawn[0]["scenes"]]
+def med(runs_, key, *path):
+    vals = []
+    for s in runs_:
+        r = rows(s).get(key)
+        if r is None:
+            continue
+        for p in path:
+            r = r.get(p) if isinstance(r, dict) else None
+        if r is not None:
+            vals.append(r)
+    return statistics.median(vals) if vals else None
+
+def ms(v):
+    return "–" if v is None else (f"{v:.3f}" if v < 10 else f"{v:.1f}")
+
+def pair(key, name):
+    return f"{ms(med(drawn, key, name, 'median'))} / {ms(med(drawn, key, name, 'p99'))}"
+
+print(f"Tour `bench/perf_tour.txt`, 1024 × 768, {runs} runs of each kind; medians over the runs. "
+      f"Load average {before} before, {after} after.\n")
+print("| Scene | Activity | Frames | Update ms | Draw submit ms | Update + draw ms | Worst frame ms "
+      "| Rasteriser ms | Peak nodes | Textures MB | Peak RSS MB | × real time, undrawn |")
+print("|---|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|")
+for key in order:
+    scene, activity = key
+    frames = med(drawn, key, "frames")
+    nodes = med(drawn, key, "peak_nodes")
+    tex = med(drawn, key, "texture_bytes")
+    rss = med(drawn, key, "peak_rss_kb")
+    speed = med(undrawn, key, "realtime_factor")
+    print(f"| {scene} | {activity or '–'} | {int(frames)} | {pair(key, 'update_ms')} | {pair(key, 'draw_ms')} "
+          f"| {pair(key, 'frame_ms')} | {ms(med(drawn, key, 'frame_ms', 'max'))} | {pair(key, 'raster_ms')} "
+          f"| {int(nodes)} | {tex / 1e6:.1f} | {rss / 1024:.0f} | {'–' if speed is None else f'{speed:.0f}×'} |")
+
+def total(runs_, k):
+    return statistics.median(s[k] for s in runs_)
+print(f"\nWhole tour: {total(drawn, 'simulated_seconds'):.0f} s simulated; "
+      f"{total(drawn, 'wall_seconds'):.1f} s wall drawn, {total(undrawn, 'wall_seconds'):.2f} s undrawn "
+      f"({total(undrawn, 'simulated_seconds') / total(undrawn, 'wall_seconds'):.0f}× real time); "
+      f"peak RSS {total(drawn, 'peak_rss_kb') / 1024:.0f} MB drawn, {total(undrawn, 'peak_rss_kb') / 1024:.0f} MB undrawn.")
+print("Times are CPU time of the main thread in ms per frame, median / 99th percentile. Draw submit: the scene "
+      "walk and the triangles handed to SDL; rasteriser: SDL's GL calls and Mesa finishing the frame, on all threads.")
+PY
