@@ -199,7 +199,9 @@ void Node::unscheduleUpdate() { Director::get().scheduler().unscheduleUpdate(thi
 void Node::unscheduleAllSelectors() { Director::get().scheduler().unscheduleAll(this); }
 
 void Node::visit(Renderer& r, const AffineTransform& parentWorld) {
-    if (!visible_) return;
+    // Scale 0 is how scenes hide whole views: the subtree has no area, so its pictures are neither
+    // submitted nor decoded until it is shown.
+    if (!visible_ || scaleX_ == 0 || scaleY_ == 0) return;
     AffineTransform world = nodeToParentTransform().concat(parentWorld);
     size_t i = 0;
     for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(r, world);

@@ -3,6 +3,7 @@
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/Headless.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
 
 using namespace ww;
@@ -34,6 +35,46 @@ TEST_F(NodeTest, BoundingBoxIncludesAnchorScaleAndRotation) {
     EXPECT_NEAR(b.size.width, 50, 1e-3);
     EXPECT_NEAR(b.size.height, 100, 1e-3);
     EXPECT_NEAR(b.midX(), 200, 1e-3);
+}
+
+// Counts what reaches the back end; unlike the null renderer, nodes build their triangles for it.
+struct CountingRenderer : Renderer {
+    void drawTriangles(Texture*, BlendFunc, const Vertex*, int, const uint16_t*, int indexCount) override {
+        triangles += indexCount / 3;
+    }
+    void pushClip(const Rect&) override {}
+    void popClip() override {}
+    int triangles = 0;
+};
+
+// A view hidden at scale 0 (in x, in y or both) submits nothing, its children included, while its
+// shown siblings draw; shown again, it draws.
+TEST_F(NodeTest, ZeroScaleSubtreesAreNotDrawn) {
+    for (Vec2 hidden : {Vec2(0, 0), Vec2(0, 1), Vec2(1, 0)}) {
+        SCOPED_TRACE(testing::Message() << "scale " << hidden.x << " x " << hidden.y);
+        RefPtr<Node> root(Node::create());
+        LayerColor* view = LayerColor::create({255, 0, 0, 255});
+        view->setContentSize({100, 100});
+        LayerColor* inner = LayerColor::create({0, 255, 0, 255});
+        inner->setContentSize({10, 10});
+        inner->setScale(5);
+        view->addChild(inner);
+        LayerColor* sibling = LayerColor::create({0, 0, 255, 255});
+        sibling->setContentSize({10, 10});
+        root->addChild(view);
+        root->addChild(sibling);
+
+        CountingRenderer all;
+        root->visit(all, AffineTransform::identity());
+        view->setScale(hidden.x, hidden.y);
+        CountingRenderer some;
+        root->visit(some, AffineTransform::identity());
+        EXPECT_EQ(some.triangles, all.triangles / 3);  // the sibling's two of six
+        view->setScale(1);
+        CountingRenderer again;
+        root->visit(again, AffineTransform::identity());
+        EXPECT_EQ(again.triangles, all.triangles);
+    }
 }
 
 TEST_F(NodeTest, RotationIsClockwiseOnScreen) {
