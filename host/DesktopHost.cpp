@@ -28,6 +28,7 @@
 #include "engine/scene/Director.h"
 #include "host/AssetPaths.h"
 #include "host/EntryPoints.h"
+#include "host/FrameStats.h"
 
 namespace fs = std::filesystem;
 
@@ -251,6 +252,7 @@ private:
     void draw();
     void notify(const std::string& message);
     void resurface();
+    void reportFirstFrame();
 
     DesktopOptions o_;
     SDL_Window* window_ = nullptr;
@@ -264,6 +266,7 @@ private:
     bool shareRequested_ = false;
     bool scaledDown_ = false;
     std::minstd_rand rng_;
+    const ww::Scene* reportedScene_ = nullptr;
 };
 
 Desktop::~Desktop() {
@@ -552,6 +555,22 @@ void Desktop::draw() {
     d.drawScene(*renderer_);
     if (gate_.isOpen()) drawGrownUpGate(*renderer_, gate_, d.getWinSize());
     renderer_->endFrame();
+    if (o_.stats) reportFirstFrame();
+}
+
+// A transition's frames belong to no scene yet; the scene it leads to reports once it runs alone.
+void Desktop::reportFirstFrame() {
+    const ww::Scene* s = ww::Director::get().getRunningScene();
+    if (!s || s == reportedScene_ || ww::Director::get().isInTransition()) return;
+    reportedScene_ = s;
+    using namespace std::chrono;
+    const double sinceLaunch = duration<double, std::milli>(steady_clock::now() - o_.launched).count();
+    const double unixMs = duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
+    std::printf("{\"first_frame\":\"%s\",\"since_launch_ms\":%.1f,\"unix_ms\":%.1f,\"textures\":%zu,"
+                "\"texture_bytes\":%zu}\n",
+                sceneName(s), sinceLaunch, unixMs, ww::TextureCache::get().count(),
+                ww::TextureCache::get().decodedBytes());
+    std::fflush(stdout);
 }
 
 int Desktop::run() {

@@ -2,6 +2,7 @@
 // mouse (and touch screens) as fingers, focus as background/foreground, and the host methods the
 // game calls, done the desktop's way.
 #pragma once
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -21,6 +22,10 @@ struct DesktopOptions {
     std::string deviceLanguage;  // engine language name ("french"); empty: from the locale
     // Smoke runs and tests: stop after this much game time in seconds (< 0: until the window closes).
     double quitAfter = -1;
+    // Prints a JSON line on stdout at the first drawn frame of each scene: its name and the time
+    // since `launched`.
+    bool stats = false;
+    std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
     // Called at the start of every loop turn, before events are read (tests push SDL events).
     std::function<void(int turn)> onTurn;
 };

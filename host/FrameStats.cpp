@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/scene/Layer.h"
+
 namespace wwhost {
 
 namespace {
@@ -46,6 +48,12 @@ double TimingSummary::percentile(double p) const {
         if (seen > k) return std::min(max_, kLowestMs * std::pow(10.0, (i + 0.5) / kBucketsPerDecade));
     }
     return max_;
+}
+
+const char* sceneName(const ww::Scene* s) {
+    for (const ww::Node* c : s->getChildren())
+        if (dynamic_cast<const ww::Layer*>(c)) return c->typeName();
+    return s->typeName();
 }
 
 double threadCpuMs() { return cpuMs(CLOCK_THREAD_CPUTIME_ID); }

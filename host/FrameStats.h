@@ -10,7 +10,14 @@
 
 #include <nlohmann/json.hpp>
 
+namespace ww {
+class Scene;
+}
+
 namespace wwhost {
+
+// A scene's name as the trace gives it: its first layer's type, else the scene's own.
+const char* sceneName(const ww::Scene* s);
 
 // Frame times in a fixed log-scale histogram, so a run of any length keeps the same memory:
 // 1 µs to 100 s, about 1.8 % apart; values outside go to the end buckets.

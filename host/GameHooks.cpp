@@ -88,6 +88,8 @@ int runWindow(const Options& o) {
     d.dataDir = o.dataDir;
     d.assetsDir = o.assets;
     d.deviceLanguage = o.deviceLanguage;
+    d.stats = o.stats;
+    d.launched = o.launched;
     return runDesktop(d);
 }
 

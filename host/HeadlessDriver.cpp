@@ -59,13 +59,6 @@ size_t countNodes(const ww::Node* n) {
     return k;
 }
 
-// The scene's name as the trace gives it: its first layer's type.
-const char* sceneName(const ww::Scene* s) {
-    for (const ww::Node* c : s->getChildren())
-        if (dynamic_cast<const ww::Layer*>(c)) return c->typeName();
-    return s->typeName();
-}
-
 // Peaks are sampled every few frames (and on every change of row): cheap enough for a run at full
 // speed, and node counts and memory change over many frames, not one.
 constexpr uint64_t kSampleEvery = 8;

@@ -10,7 +10,7 @@
 namespace wwhost {
 
 const char* usageText() {
-    return "usage: wigglewoof [--size WxH] [--data-dir DIR] [--assets DIR] [--device-language NAME]\n"
+    return "usage: wigglewoof [--size WxH] [--data-dir DIR] [--assets DIR] [--device-language NAME] [--stats]\n"
            "       wigglewoof --headless [--size WxH] [--seed N] [--data-dir DIR] [--device-language NAME]\n"
            "                  [--script FILE] [--trace FILE] [--until SECONDS] [--stats] [--render] [--assets DIR]\n"
            "languages: english chinese french italian german spanish dutch russian korean japanese\n"
@@ -91,8 +91,8 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error, bool* h
             return false;
         }
     }
-    if (!o->headless && (!o->script.empty() || !o->trace.empty() || o->until >= 0 || o->stats || o->render)) {
-        *error = "--script, --trace, --until, --stats and --render need --headless";
+    if (!o->headless && (!o->script.empty() || !o->trace.empty() || o->until >= 0 || o->render)) {
+        *error = "--script, --trace, --until and --render need --headless";
         return false;
     }
     return true;

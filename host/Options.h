@@ -1,5 +1,6 @@
 // Command-line options of the wigglewoof program, for the window and for headless runs.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -14,8 +15,10 @@ struct Options {
     std::string deviceLanguage;  // engine language name, lower case; empty: headless english, window: locale
     std::string script, trace, assets;
     double until = -1;  // seconds of simulated time; < 0: until the script ends
-    bool stats = false;
+    bool stats = false;  // headless: the summary at the end; window: a line at each scene's first frame
     bool render = false;
+    // When the program started, for the window's --stats lines.
+    std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
 };
 
 // Returns false with a message on a bad argument. `help` is set for --help.

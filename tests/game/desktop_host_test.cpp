@@ -5,8 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "Globals.h"
 #include "demoClass.h"
@@ -301,6 +304,36 @@ TEST(DesktopHostTest, MouseFingersFocusKeysAndHostMethodsInAnOffscreenWindow) {
     EXPECT_EQ(settings::path(), (data.path / "settings.json").string());
     rec->release();
     settings::close();
+}
+
+// --stats in the window: one line at the first drawn frame of each scene, in order, timed from launch.
+TEST(DesktopHostTest, StatsTellWhenEachSceneWasFirstDrawn) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    TempDir data, assets;
+    resetGlobals();
+    setLogSink([](const std::string&) {});
+    DesktopOptions o;
+    o.dataDir = data.path.string();
+    o.assetsDir = assets.path.string();
+    o.quitAfter = 1.5;  // the splash, then a second of the main screen
+    o.stats = true;
+    ::testing::internal::CaptureStdout();
+    int rc = runDesktop(o);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    setLogSink(nullptr);
+    settings::close();
+    ASSERT_EQ(rc, 0);
+    std::vector<std::string> scenes;
+    double last = 0;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        auto j = nlohmann::json::parse(line);
+        scenes.push_back(j["first_frame"]);
+        EXPECT_GT(j["since_launch_ms"].get<double>(), last);
+        last = j["since_launch_ms"];
+    }
+    EXPECT_EQ(scenes, (std::vector<std::string>{"SplashScreen", "MainScreen"}));
 }
 
 }  // namespace

@@ -84,6 +84,11 @@ TEST(OptionsTest, AcceptsTheDocumentedFlagsAndRejectsTheRest) {
         Options b;
         EXPECT_FALSE(parseOptions(int(bad.size()), const_cast<char**>(bad.data()), &b, &err, &help)) << bad[1];
     }
+    // The window takes --stats too: a line at each scene's first frame.
+    const char* window[] = {"wigglewoof", "--stats"};
+    Options w;
+    EXPECT_TRUE(parseOptions(2, const_cast<char**>(window), &w, &err, &help)) << err;
+    EXPECT_TRUE(w.stats && !w.headless);
 }
 
 struct DriverTest : ::testing::Test {
