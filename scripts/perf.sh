@@ -2,7 +2,9 @@
 # Plays the fixed tour (bench/perf_tour.txt) headless and prints one markdown table: per scene and
 # play-area activity, the CPU time per frame of the update and of the draw submission (medians and
 # 99th percentiles), the software rasteriser's time apart, the peaks of nodes, decoded textures and
-# resident memory, and how much faster than real time the same tour runs without drawing.
+# resident memory, and how much faster than real time the same tour runs without drawing. Then the
+# time from launch to the first frames of the desktop window (under Xvfb when it is installed) and
+# the benchmark of building the play area with cold caches.
 # Each figure is the median over RUNS runs, drawn and undrawn runs taken in turn.
 #   scripts/perf.sh [RUNS]        RUNS defaults to 3
 set -euo pipefail
@@ -17,7 +19,12 @@ if [ ! -x build/wigglewoof ] || [ ! -f build/assets/manifest.txt ]; then
 fi
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb_pid=
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 for i in $(seq "$runs"); do
@@ -31,11 +38,37 @@ for i in $(seq "$runs"); do
     fi
   done
 done
+
+# Launch to the first drawn frames of the window: the program's own lines, plus the time it took to
+# start before main() (the launching shell's clock against the line's).
+display=offscreen
+if command -v Xvfb >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  [ -s "$work/display" ] && display=":$(head -n1 "$work/display")"
+fi
+for i in $(seq "$runs"); do
+  if [ "$display" = offscreen ]; then env=(SDL_VIDEODRIVER=offscreen); else env=(SDL_VIDEODRIVER=x11 DISPLAY="$display"); fi
+  date +%s%3N >"$work/launch-$i.start"
+  env "${env[@]}" ./build/wigglewoof --stats --data-dir "$work/data-launch-$i" >"$work/launch-$i.jsonl" 2>/dev/null &
+  pid=$!
+  for _ in $(seq 200); do grep -q MainScreen "$work/launch-$i.jsonl" && break; sleep 0.05; done
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+done
+if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; xvfb_pid=; fi
+
+build_bench=
+if [ -x build/wwbench ]; then
+  ./build/wwbench --benchmark_filter=BM_BuildPlayAreaWithColdCaches --benchmark_repetitions="$((runs < 3 ? 3 : runs))" \
+    --benchmark_report_aggregates_only=true --benchmark_format=json >"$work/build.json" 2>/dev/null && build_bench=1
+fi
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
-python3 - "$work" "$runs" "$load_before" "$load_after" <<'PY'
-import json, statistics, sys
-work, runs, before, after = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+python3 - "$work" "$runs" "$load_before" "$load_after" "$display" "$build_bench" <<'PY'
+import json, os, statistics, sys
+work, runs, before, after, display, build_bench = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6]
 
 def load(mode):
     return [json.load(open(f"{work}/{mode}-{i}.json")) for i in range(1, runs + 1)]
@@ -83,9 +116,33 @@ for key in order:
 def total(runs_, k):
     return statistics.median(s[k] for s in runs_)
 print(f"\nWhole tour: {total(drawn, 'simulated_seconds'):.0f} s simulated; "
-      f"{total(drawn, 'wall_seconds'):.1f} s wall drawn, {total(undrawn, 'wall_seconds'):.2f} s undrawn "
+      f"{total(drawn, 'wall_seconds'):.1f} s of wall time drawn, {total(undrawn, 'wall_seconds'):.2f} s undrawn "
       f"({total(undrawn, 'simulated_seconds') / total(undrawn, 'wall_seconds'):.0f}× real time); "
       f"peak RSS {total(drawn, 'peak_rss_kb') / 1024:.0f} MB drawn, {total(undrawn, 'peak_rss_kb') / 1024:.0f} MB undrawn.")
 print("Times are CPU time of the main thread in ms per frame, median / 99th percentile. Draw submit: the scene "
       "walk and the triangles handed to SDL; rasteriser: SDL's GL calls and Mesa finishing the frame, on all threads.")
+
+first = {"SplashScreen": [], "MainScreen": []}
+before_main = []
+for i in range(1, runs + 1):
+    start = int(open(f"{work}/launch-{i}.start").read())
+    for line in open(f"{work}/launch-{i}.jsonl"):
+        j = json.loads(line)
+        if j["first_frame"] in first:
+            first[j["first_frame"]].append(j["since_launch_ms"])
+            if j["first_frame"] == "SplashScreen":
+                before_main.append(j["unix_ms"] - j["since_launch_ms"] - start)
+if first["MainScreen"]:
+    where = "Xvfb" if display != "offscreen" else "SDL's offscreen driver"
+    print(f"\nWindow ({where}), launch to the first drawn frame: splash {statistics.median(first['SplashScreen']):.0f} ms, "
+          f"main screen {statistics.median(first['MainScreen']):.0f} ms (the splash holds 500 ms of that), "
+          f"counted from main(); starting the process before main() adds {statistics.median(before_main):.0f} ms.")
+else:
+    print("\nWindow: no main screen was drawn (see the program's log).")
+if build_bench:
+    print()
+    for b in json.load(open(f"{work}/build.json"))["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            print(f"{b['run_name'].replace('/process_time/real_time', '')}: {b['real_time']:.0f} ms, "
+                  f"{b.get('decodedMB', 0):.1f} MB of pictures decoded, {int(b.get('nodes', 0))} nodes.")
 PY
