@@ -110,8 +110,10 @@ void PlayArea::P2_spongeMove() {
     b.spongeProbe->setPosition(touchPoint + ww::Vec2(-20, 30));
 
     const ww::Rect probe = b.spongeProbe->boundingBox();
+    bool sponged = false;
     for (int i = 0; i < BathState::kMarkers; ++i) {
         if (!probe.intersectsRect(b.dirtMarkers[i]->boundingBox())) continue;
+        sponged = true;
         b.anyBubble = true;
         if (!b.shampooSfxPlaying) {
             b.shampooSfxPlaying = true;
@@ -138,7 +140,10 @@ void PlayArea::P2_spongeMove() {
         b.bubbles[i]->setVisible(true);
         b.bubbles[i]->setScale(1);
         b.bubbles[i]->setOpacity(255);
-        // Sponging again wipes the drops and takes the dryer away.
+    }
+    // Sponging again wipes the drops and takes the dryer away: once a move, however many markers
+    // it touched, since stopping actions walks every running action.
+    if (sponged) {
         b.dropState = 0;
         for (ww::Sprite* drop : b.waterDrops) {
             drop->setScale(0, 0);
