@@ -112,11 +112,12 @@ void FrameStats::add(const char* scene, const char* activity, const FrameSample&
     }
 }
 
-void FrameStats::sample(size_t nodes, size_t textureBytes, long rssKb, long rssHighKb) {
+void FrameStats::sample(size_t nodes, size_t textureBytes, size_t textureGpuBytes, long rssKb, long rssHighKb) {
     if (!current_) return;
     Row& r = *current_;
     r.peakNodes = std::max(r.peakNodes, nodes);
     r.peakTextureBytes = std::max(r.peakTextureBytes, textureBytes);
+    r.peakTextureGpuBytes = std::max(r.peakTextureGpuBytes, textureGpuBytes);
     r.peakRssKb = std::max(r.peakRssKb, rssKb);
     // A peak reached between two samples (a picture decoded and freed in one frame) belongs here.
     if (rssHighKb > lastHighKb_) {
@@ -138,6 +139,7 @@ nlohmann::json FrameStats::toJson(double stepSeconds) const {
                             {"frame_ms", quantiles(r->frame)},
                             {"peak_nodes", r->peakNodes},
                             {"texture_bytes", r->peakTextureBytes},
+                            {"texture_gpu_bytes", r->peakTextureGpuBytes},
                             {"peak_rss_kb", r->peakRssKb}};
         if (r->submit.count() > 0) {
             j["draw_ms"] = quantiles(r->submit);

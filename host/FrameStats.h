@@ -65,9 +65,10 @@ public:
 
     // Adds a frame to the row of `scene` / `activity` (null or empty: none) and makes it the current row.
     void add(const char* scene, const char* activity, const FrameSample& f);
-    // Raises the current row's peaks; `rssKb` is resident memory now, `rssHighKb` the process's
-    // high-water mark, counted for this row only when it rose since the last sample.
-    void sample(size_t nodes, size_t textureBytes, long rssKb, long rssHighKb);
+    // Raises the current row's peaks. Picture bytes: decoded on the CPU, and held by the renderer.
+    // `rssKb` is resident memory now, `rssHighKb` the process's high-water mark, counted for this
+    // row only when it rose since the last sample.
+    void sample(size_t nodes, size_t textureBytes, size_t textureGpuBytes, long rssKb, long rssHighKb);
     size_t rows() const { return rows_.size(); }
     // Every row as JSON: frames, wall seconds, the median and p99 of each time, and the peaks.
     nlohmann::json toJson(double stepSeconds) const;
@@ -78,7 +79,7 @@ private:
         uint64_t frames = 0;
         double wallMs = 0;
         TimingSummary update, submit, frame, raster;
-        size_t peakNodes = 0, peakTextureBytes = 0;
+        size_t peakNodes = 0, peakTextureBytes = 0, peakTextureGpuBytes = 0;
         long peakRssKb = 0;
     };
     Row* find(const char* scene, const char* activity);

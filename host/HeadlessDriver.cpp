@@ -203,7 +203,8 @@ int runHeadless(const Options& o, const GameHooks& hooks) {
             } else if (running) {
                 nodes = countNodes(running);
             }
-            perScene.sample(nodes, ww::TextureCache::get().decodedBytes(), currentRssKb(), peakRssKb());
+            const auto& cache = ww::TextureCache::get();
+            perScene.sample(nodes, cache.decodedBytes(), cache.gpuBytes(), currentRssKb(), peakRssKb());
         }
         lastScene = scene;
         lastActivity = activity;

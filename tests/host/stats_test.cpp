@@ -64,21 +64,22 @@ TEST(FrameStatsTest, RowsFollowSceneAndActivityInOrderAndKeepTheirOwnTimes) {
 
 TEST(FrameStatsTest, PeaksBelongToTheRowOnScreenAndAHighWaterRiseToTheRowWhereItHappened) {
     FrameStats s;
-    s.sample(99, 99, 99, 99);  // before any frame: nowhere to go
+    s.sample(99, 99, 99, 99, 99);  // before any frame: nowhere to go
     s.add("A", nullptr, frame(0.1));
-    s.sample(10, 1000, 5000, 6000);
-    s.sample(12, 800, 4000, 6000);
+    s.sample(10, 1000, 10, 5000, 6000);
+    s.sample(12, 800, 30, 4000, 6000);
     s.add("B", nullptr, frame(0.1));
     // B's memory now is lower than A's peak, and the high-water mark did not move.
-    s.sample(3, 500, 4500, 6000);
+    s.sample(3, 500, 20, 4500, 6000);
     s.add("C", nullptr, frame(0.1));
     // A spike between two samples: only the high-water mark saw it.
-    s.sample(4, 500, 4600, 9000);
+    s.sample(4, 500, 20, 4600, 9000);
 
     json rows = s.toJson(1.0 / 60);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0]["peak_nodes"], 12);
     EXPECT_EQ(rows[0]["texture_bytes"], 1000);
+    EXPECT_EQ(rows[0]["texture_gpu_bytes"], 30);
     EXPECT_EQ(rows[0]["peak_rss_kb"], 6000);
     EXPECT_EQ(rows[1]["peak_nodes"], 3);
     EXPECT_EQ(rows[1]["peak_rss_kb"], 4500);
