@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "Classes/Globals.h"
+#include "engine/particles/ParticleDefinition.h"
+#include "engine/render/Texture.h"
+#include "engine/skeleton/SkeletonData.h"
 #include "host/AssetPaths.h"
 #include "host/EntryPoints.h"
 #include "host/GameHooks.h"
@@ -22,6 +25,10 @@
 #include "tools/soak/child_player.h"
 
 namespace fs = std::filesystem;
+
+// Libraries stay loaded until exit, so the leak check at exit can name the library an allocation
+// came from; Mesa's drivers unload themselves otherwise, and their leaks could not be told apart.
+extern "C" int dlclose(void*) { return 0; }
 
 namespace {
 
@@ -133,6 +140,11 @@ int main(int argc, char** argv) {
     int rc = wwhost::runHeadless(o, wwhost::gameHooks(o), child.liveScript());
     std::error_code ec;
     fs::remove_all(dataDir, ec);
+    // The caches hold what the run loaded until the process ends; emptied, whatever the leak check
+    // at exit still finds was lost during play.
+    ww::particles::purgeCache();
+    ww::SkeletonDataCache::get().removeAll();
+    ww::TextureCache::get().removeAll();
 
     nlohmann::json report = child.reportJson();
     report["size"] = std::to_string(o.width) + "x" + std::to_string(o.height);
