@@ -108,6 +108,8 @@ wwhost::LiveScript ChildPlayer::liveScript() {
     return s;
 }
 
+bool ChildPlayer::warmingUp() const { return now_ < cfg_.warmUp; }
+
 double ChildPlayer::goalSeconds() const {
     if (cfg_.phase == 0 && cfg_.puppy == 0) return report_.simulatedSeconds;
     double sum = 0;
@@ -272,10 +274,10 @@ bool ChildPlayer::findImage(const std::string& image, float* x, float* y) const 
 // --- planning ------------------------------------------------------------------------------------
 
 void ChildPlayer::plan() {
-    if (cfg_.phase == 0 && now_ - turnStarted_ > 20) {
+    if ((cfg_.phase == 0 || warmingUp()) && now_ - turnStarted_ > 20) {
         turnStarted_ = now_;
         turnPhase_ = turnPhase_ % 5 + 1;
-        if (turnPhase_ == 1) turnPuppy_ = 3 - turnPuppy_;
+        if (turnPhase_ == 1 && cfg_.puppy == 0) turnPuppy_ = 3 - turnPuppy_;
     }
     if (cfg_.puppy == 0 && cfg_.phase != 0 && now_ - turnStarted_ > 90) {
         turnStarted_ = now_;
@@ -328,7 +330,7 @@ void ChildPlayer::plan() {
 
 // Towards the wanted puppy and activity, now and then, as a child who knows what it wants.
 void ChildPlayer::steer() {
-    const int wantPhase = cfg_.phase ? cfg_.phase : turnPhase_;
+    const int wantPhase = cfg_.phase && !warmingUp() ? cfg_.phase : turnPhase_;
     const int wantPuppy = cfg_.puppy ? cfg_.puppy : turnPuppy_;
     const std::string scene = runningSceneName();
     float x, y;

@@ -39,6 +39,9 @@ struct ChildPlayerConfig {
     double seconds = 180;
     // Simulated seconds between frames drawn offscreen, so pictures are decoded as on a device; 0 never.
     double drawEvery = 0;
+    // Simulated seconds at first in which the child tries every activity before keeping to its own,
+    // as children do, so the early memory samples already hold what the whole run shows.
+    double warmUp = 0;
     // Simulated seconds between memory samples.
     double sampleEvery = 60;
 };
@@ -99,6 +102,7 @@ private:
     void sample(double now);
     void plan();
     void steer();
+    bool warmingUp() const;
     bool findImage(const std::string& image, float* x, float* y) const;
 
     // Gestures, each a few commands put on the queue.

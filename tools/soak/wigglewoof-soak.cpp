@@ -34,9 +34,10 @@ namespace {
 
 const char* kUsage =
     "usage: wigglewoof-soak [--phase 1..5] [--puppy 1|2] [--size WxH] [--seed N] [--minutes M]\n"
-    "                       [--draw-every SECONDS] [--allow FILE] [--report FILE] [--script-out FILE]\n"
+    "                       [--draw-every SECONDS] [--warm-up MINUTES] [--allow FILE] [--report FILE]\n"
+    "                       [--script-out FILE]\n"
     "Plays like a child for M simulated minutes in the activity with the puppy (all of them in turn when\n"
-    "not given). Exit code 0 when nothing went wrong: no warning outside the --allow patterns (one\n"
+    "not given), after trying every activity for the first 10 (--warm-up). Exit code 0 when nothing went wrong: no warning outside the --allow patterns (one\n"
     "regular expression a line), no assertion, memory bounded; 1 otherwise; 2 for a bad argument.\n";
 
 bool number(const char* s, double* out) {
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     wwsoak::ChildPlayerConfig cfg;
     cfg.seconds = 60 * 60;
     cfg.drawEvery = 2;
+    cfg.warmUp = 600;
     wwhost::Options o;
     o.headless = true;
     std::string allowFile, reportFile, scriptFile;
@@ -102,6 +104,9 @@ int main(int argc, char** argv) {
         } else if (a == "--draw-every") {
             if (!number(v, &d) || d < 0) return bad();
             cfg.drawEvery = d;
+        } else if (a == "--warm-up") {
+            if (!number(v, &d) || d < 0) return bad();
+            cfg.warmUp = d * 60;
         } else if (a == "--allow") {
             allowFile = v;
         } else if (a == "--report") {
