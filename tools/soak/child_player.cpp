@@ -468,6 +468,7 @@ void ChildPlayer::fingers() {
                 up(id, f->second.first, f->second.second);
             }
             if (chance(0.2)) wait(uniform(0.02, 0.3));
+            if (chance(0.03)) interruption();
         }
         liftAllFingers();
     }
@@ -481,9 +482,12 @@ void ChildPlayer::holdAndWiggle() {
     else pointIn(ts[size_t(below(int(ts.size())))], &x, &y);
     int id = below(5);
     down(id, x, y);
-    for (int i = 0, n = 2 + below(15); i < n; ++i) {
+    // Now and then a finger rests long enough for the puppy to turn sad under it.
+    int n = chance(0.1) ? 50 + below(100) : 2 + below(15), interruptAt = chance(0.15) ? below(n) : -1;
+    for (int i = 0; i < n; ++i) {
         wait(uniform(0.05, 0.3));
         move(id, x + float(uniform(-6, 6)), y + float(uniform(-6, 6)));
+        if (i == interruptAt) interruption();
     }
     up(id, x, y);
     wait(uniform(0, 0.8));
@@ -507,6 +511,20 @@ void ChildPlayer::mash() {
 }
 
 void ChildPlayer::idle(double lo, double hi) { wait(uniform(lo, hi)); }
+
+// The other hand, while fingers are still on the glass: the back key, the home button, the host.
+void ChildPlayer::interruption() {
+    report_.gestures["interruption"]++;
+    switch (below(3)) {
+        case 0: push(make(K::Back)); break;
+        case 1:
+            push(make(K::Background));
+            wait(uniform(0, 3));
+            push(make(K::Foreground));
+            break;
+        default: hostCallback();
+    }
+}
 
 void ChildPlayer::backKey() {
     push(make(K::Back));

@@ -116,6 +116,7 @@ private:
     void backKey();
     void awayAndBack();
     void hostCallback();
+    void interruption();
 
     void push(wwhost::Command c);
     void tap(float x, float y);
