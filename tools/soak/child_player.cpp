@@ -144,15 +144,21 @@ void ChildPlayer::sample(double now) {
     MemorySample s;
     s.t = now;
     s.scene = runningSceneName();
-    s.nodes = runningSceneNodes();
-    s.textureBytes = ww::TextureCache::get().decodedBytes();
+    s.nodes = std::move(nodesSinceSample_);
+    nodesSinceSample_.clear();
+    // What the cache keeps depends on which pictures the child happened to see since the game last
+    // emptied it (a shared or taken picture does); let go of the unused ones, as those do, and what
+    // is left is what the game holds, decoded on the CPU or uploaded.
+    ww::TextureCache::get().removeUnusedTextures();
+    s.textureBytes = ww::TextureCache::get().decodedBytes() + ww::TextureCache::get().gpuBytes();
     s.textures = ww::TextureCache::get().count();
     s.rssKb = residentKb();
-    report_.peakNodes = std::max(report_.peakNodes, s.nodes);
+    for (const auto& [scene, n] : s.nodes) report_.peakNodes = std::max(report_.peakNodes, n);
     report_.peakTextureBytes = std::max(report_.peakTextureBytes, s.textureBytes);
     report_.samples.push_back(s);
     char b[96];
-    std::snprintf(b, sizeof b, "# %02d:%02d %s, %d nodes\n", int(now) / 60, int(now) % 60, s.scene.c_str(), s.nodes);
+    std::snprintf(b, sizeof b, "# %02d:%02d %s, %d nodes\n", int(now) / 60, int(now) % 60, s.scene.c_str(),
+                  runningSceneNodes());
     script_ += b;
     ++scriptLines_;
 }
@@ -175,6 +181,8 @@ void ChildPlayer::observe(const nlohmann::json& e) {
 bool ChildPlayer::next(double simSeconds, Command* out) {
     now_ = simSeconds;
     account(simSeconds);
+    int& most = nodesSinceSample_[runningSceneName()];
+    most = std::max(most, runningSceneNodes());
     while (cfg_.sampleEvery > 0 && simSeconds >= nextSample_) {
         sample(simSeconds);
         nextSample_ += cfg_.sampleEvery;
@@ -655,7 +663,8 @@ std::vector<std::string> ChildPlayer::unboundedGrowth() const {
                           " > peak of the first ten " + std::to_string(peak));
     }
     std::map<std::string, std::vector<int>> byScene;
-    for (const auto& m : s) byScene[m.scene].push_back(m.nodes);
+    for (const auto& m : s)
+        for (const auto& [scene, n] : m.nodes) byScene[scene].push_back(n);
     for (const auto& [scene, nodes] : byScene) {
         if (nodes.size() <= 10 || scene == "transition") continue;
         int peak = *std::max_element(nodes.begin(), nodes.begin() + 10);
@@ -688,7 +697,8 @@ nlohmann::json ChildPlayer::reportJson() const {
     j["problems"] = problems;
     nlohmann::json samples = nlohmann::json::array();
     for (const auto& m : report_.samples)
-        samples.push_back({m.t, m.scene, m.nodes, m.textureBytes, m.textures, m.rssKb});
+        samples.push_back({{"t", m.t}, {"scene", m.scene}, {"nodes", m.nodes}, {"texture_bytes", m.textureBytes},
+                           {"textures", m.textures}, {"rss_kb", m.rssKb}});
     j["samples"] = samples;
     j["unbounded_growth"] = unboundedGrowth();
     return j;

@@ -49,8 +49,11 @@ struct ChildPlayerConfig {
 struct MemorySample {
     double t = 0;
     std::string scene;
-    int nodes = 0;           // nodes in the running scene's tree
-    size_t textureBytes = 0; // decoded pixels held by the texture cache
+    // The most nodes the running scene's tree had in each scene shown since the last sample.
+    std::map<std::string, int> nodes;
+    // Decoded pixels the texture cache holds, on the CPU or uploaded, once it let go of the pictures
+    // nothing uses; and the number of cached textures.
+    size_t textureBytes = 0;
     size_t textures = 0;
     long rssKb = 0;
 };
@@ -89,7 +92,7 @@ public:
     double goalSeconds() const;
 
     // Growth that looks like a leak: for each measure, the last sample above the peak of the first
-    // ten (node counts compared only among samples taken in the same scene). Empty when bounded.
+    // ten (node counts of each scene among the samples that saw it). Empty when bounded.
     std::vector<std::string> unboundedGrowth() const;
 
     // The report as JSON.
@@ -145,7 +148,8 @@ private:
     double turnStarted_ = 0;
     bool finishing_ = false;
     bool away_ = false;
-    std::map<std::string, double> lastDone_;  // gesture -> when last played  // between a background and its foreground
+    std::map<std::string, double> lastDone_;
+    std::map<std::string, int> nodesSinceSample_;  // gesture -> when last played  // between a background and its foreground
 };
 
 // The scene the player sees: the running scene's layer name, "transition" during one.
