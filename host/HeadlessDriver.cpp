@@ -126,7 +126,7 @@ std::string dumpRunningScene() {
     return s ? dumpNode(s).dump(1, ' ', false, json::error_handler_t::replace) : "null";
 }
 
-int runHeadless(const Options& o, const GameHooks& hooks) {
+int runHeadless(const Options& o, const GameHooks& hooks, const LiveScript& live) {
     std::vector<Command> script;
     if (!o.script.empty()) {
         std::string why;
@@ -146,7 +146,10 @@ int runHeadless(const Options& o, const GameHooks& hooks) {
         std::fprintf(stderr, "wigglewoof: cannot write the trace \"%s\"\n", o.trace.c_str());
         return 2;
     }
-    ww::trace::setSink([&](const json& e) { traceFile.write(e); });
+    ww::trace::setSink([&](const json& e) {
+        traceFile.write(e);
+        if (live.observe) live.observe(e);
+    });
     ww::setLogSink([&](const std::string& line, ww::LogLevel level) {
         std::fprintf(stderr, "%s\n", ww::logLinePrefixed(line, level).c_str());
         ww::trace::emit("log", {{"text", line}, {"level", ww::logLevelName(level)}});
@@ -232,7 +235,7 @@ int runHeadless(const Options& o, const GameHooks& hooks) {
     if (hooks.launch) hooks.launch(o.width, o.height);
     stepFrames(1);
 
-    for (const Command& c : script) {
+    auto execute = [&](const Command& c) {
         using K = Command::Kind;
         switch (c.kind) {
             case K::Wait: advance(c.seconds); break;
@@ -295,8 +298,13 @@ int runHeadless(const Options& o, const GameHooks& hooks) {
                 break;
             }
         }
+    };
+    for (const Command& c : script) {
+        execute(c);
         if (rc == 2 || stopped) break;
     }
+    if (live.next)
+        for (Command c; rc != 2 && !stopped && live.next(simTime, &c); c = Command{}) execute(c);
     if (!stopped && o.until >= 0 && simTime < o.until) advance(o.until - simTime);
     double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
 

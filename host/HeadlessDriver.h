@@ -8,6 +8,7 @@
 
 #include "host/FrameStats.h"
 #include "host/Options.h"
+#include "host/Script.h"
 
 namespace wwhost {
 
@@ -28,9 +29,17 @@ struct GameHooks {
     std::function<void()> shutdown;
 };
 
+// A script written while it plays, after the script file's commands: `next` is asked for a command
+// each time the previous one is done, with the simulated seconds so far, and false ends it.
+// `observe` sees every trace event (log lines included) as it happens.
+struct LiveScript {
+    std::function<bool(double simSeconds, Command* next)> next;
+    std::function<void(const nlohmann::json& event)> observe;
+};
+
 // Exit code: 0 normal end, 2 bad script, 1 internal failure. SIGINT and SIGTERM end the run early
 // but cleanly: the frame under way finishes, the trace so far is written, the exit code is unchanged.
-int runHeadless(const Options& o, const GameHooks& hooks);
+int runHeadless(const Options& o, const GameHooks& hooks, const LiveScript& live = {});
 
 // One line of the JSON-lines trace, newline included. Invalid UTF-8 in a string becomes U+FFFD; it
 // never throws.

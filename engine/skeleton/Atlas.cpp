@@ -160,6 +160,9 @@ std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
         }
         // split, pad and unknown keys carry nothing a skeleton draws.
     }
+    // An empty or cut-off file parses to nothing; said here, where the file's name is known.
+    if (atlas->regions.empty())
+        logWarning("[skeleton] atlas \"%s\" has no regions: its skeletons draw nothing", fileName.c_str());
     for (auto& r : atlas->regions) {
         if (r.originalWidth == 0 && r.originalHeight == 0) {
             r.originalWidth = r.width;

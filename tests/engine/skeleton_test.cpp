@@ -413,6 +413,13 @@ TEST_F(SkeletonTest, MissingOrBrokenFilesGiveNullAndALogLineNamingThePlace) {
     logs.clear();
     EXPECT_EQ(Atlas::parse("page.png\nsize: 16,16\nr\n  xy: 1, x\n", "bad.atlas"), nullptr);
     EXPECT_TRUE(loggedWith("bad.atlas", "line 4"));
+
+    // Nothing in it at all: still an atlas, but one that says so.
+    for (const char* text : {"", "\n\n", "page.png\nsize: 16,16\n"}) {
+        logs.clear();
+        EXPECT_NE(Atlas::parse(text, "empty.atlas"), nullptr);
+        EXPECT_TRUE(loggedWith("empty.atlas", "no regions")) << ::testing::PrintToString(text);
+    }
 }
 
 TEST_F(SkeletonTest, MissingAtlasPictureIsLoggedAndNotDrawn) {
