@@ -186,6 +186,7 @@ TEST(PhotoScriptedRun, SavedPicturesMatchTheKeptOnes) {
             gl->endFrame();
             return true;
         };
+        hooks.drawFrame = nullptr;  // --render then goes through the renderer above
         ASSERT_EQ(wwhost::runHeadless(o, hooks), 0);
         const bool drawn = gl != nullptr;
         gl.reset();
