@@ -666,7 +666,11 @@ std::vector<std::string> ChildPlayer::unboundedGrowth() const {
     for (const auto& m : s)
         for (const auto& [scene, n] : m.nodes) byScene[scene].push_back(n);
     for (const auto& [scene, nodes] : byScene) {
-        if (nodes.size() <= 10 || scene == "transition") continue;
+        // A menu the child passes through is sampled at whatever moment of its visit; only a scene
+        // where a quarter of the run went gives samples that compare.
+        auto spent = report_.seconds.find(scene);
+        if (nodes.size() <= 10 || spent == report_.seconds.end() || spent->second < report_.simulatedSeconds / 4)
+            continue;
         int peak = *std::max_element(nodes.begin(), nodes.begin() + 10);
         if (nodes.back() > peak)
             out.push_back("nodes in " + scene + ": last sample " + std::to_string(nodes.back()) +

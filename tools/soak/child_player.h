@@ -92,7 +92,8 @@ public:
     double goalSeconds() const;
 
     // Growth that looks like a leak: for each measure, the last sample above the peak of the first
-    // ten (node counts of each scene among the samples that saw it). Empty when bounded.
+    // ten (node counts of each scene where a quarter of the run went, among the samples that saw
+    // it). Empty when bounded.
     std::vector<std::string> unboundedGrowth() const;
 
     // The report as JSON.
