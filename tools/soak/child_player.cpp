@@ -146,11 +146,8 @@ void ChildPlayer::sample(double now) {
     s.scene = runningSceneName();
     s.nodes = std::move(nodesSinceSample_);
     nodesSinceSample_.clear();
-    // What the cache keeps depends on which pictures the child happened to see since the game last
-    // emptied it (a shared or taken picture does); let go of the unused ones, as those do, and what
-    // is left is what the game holds, decoded on the CPU or uploaded.
-    ww::TextureCache::get().removeUnusedTextures();
-    s.textureBytes = ww::TextureCache::get().decodedBytes() + ww::TextureCache::get().gpuBytes();
+    s.textureBytes = texturesSinceSample_;
+    texturesSinceSample_ = 0;
     s.textures = ww::TextureCache::get().count();
     s.rssKb = residentKb();
     for (const auto& [scene, n] : s.nodes) report_.peakNodes = std::max(report_.peakNodes, n);
@@ -183,6 +180,15 @@ bool ChildPlayer::next(double simSeconds, Command* out) {
     account(simSeconds);
     int& most = nodesSinceSample_[runningSceneName()];
     most = std::max(most, runningSceneNodes());
+    if (simSeconds - lastTextureCheck_ >= 1) {
+        lastTextureCheck_ = simSeconds;
+        // What the cache keeps depends on which pictures the child happened to see since the game
+        // last emptied it (a shared or taken picture does); let go of the unused ones, as those do,
+        // and what is left is what the game holds, decoded on the CPU or uploaded.
+        ww::TextureCache::get().removeUnusedTextures();
+        texturesSinceSample_ = std::max(texturesSinceSample_,
+                                        ww::TextureCache::get().decodedBytes() + ww::TextureCache::get().gpuBytes());
+    }
     while (cfg_.sampleEvery > 0 && simSeconds >= nextSample_) {
         sample(simSeconds);
         nextSample_ += cfg_.sampleEvery;
@@ -282,7 +288,7 @@ bool ChildPlayer::findImage(const std::string& image, float* x, float* y) const 
 // --- planning ------------------------------------------------------------------------------------
 
 void ChildPlayer::plan() {
-    if ((cfg_.phase == 0 || warmingUp()) && now_ - turnStarted_ > 20) {
+    if ((cfg_.phase == 0 && now_ - turnStarted_ > 20) || (warmingUp() && now_ - turnStarted_ > 60)) {
         turnStarted_ = now_;
         turnPhase_ = turnPhase_ % 5 + 1;
         if (turnPhase_ == 1 && cfg_.puppy == 0) turnPuppy_ = 3 - turnPuppy_;

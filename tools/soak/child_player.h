@@ -51,8 +51,9 @@ struct MemorySample {
     std::string scene;
     // The most nodes the running scene's tree had in each scene shown since the last sample.
     std::map<std::string, int> nodes;
-    // Decoded pixels the texture cache holds, on the CPU or uploaded, once it let go of the pictures
-    // nothing uses; and the number of cached textures.
+    // The most decoded pixels the texture cache held since the last sample, on the CPU or uploaded,
+    // once it let go of the pictures nothing uses (checked every simulated second); and the number
+    // of cached textures.
     size_t textureBytes = 0;
     size_t textures = 0;
     long rssKb = 0;
@@ -150,7 +151,9 @@ private:
     bool finishing_ = false;
     bool away_ = false;
     std::map<std::string, double> lastDone_;
-    std::map<std::string, int> nodesSinceSample_;  // gesture -> when last played  // between a background and its foreground
+    std::map<std::string, int> nodesSinceSample_;
+    size_t texturesSinceSample_ = 0;
+    double lastTextureCheck_ = -1;  // gesture -> when last played  // between a background and its foreground
 };
 
 // The scene the player sees: the running scene's layer name, "transition" during one.
