@@ -82,7 +82,7 @@ TEST_P(ChildPlayerTest, PlaysMinutesOfTheActivityWithoutAProblem) {
     // The child did everything it does, not just tap.
     for (const char* g : {"tap", "drag", "fingers", "mash", "host", "background"})
         EXPECT_GT(r.gestures.count(g), 0u) << g << " in " << ::testing::PrintToString(r.gestures);
-    EXPECT_GT(r.peakNodes, 50);
+    EXPECT_GT(r.peakNodes, 50u);
     if (::testing::Test::HasFailure()) {
         auto keep = fs::temp_directory_path() / ("child-player-seed-" + std::to_string(cfg.seed) + ".txt");
         std::ofstream(keep) << child.script();

@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
 
     if (!reportFile.empty()) std::ofstream(reportFile) << report.dump(1) << "\n";
     if (!scriptFile.empty()) std::ofstream(scriptFile) << child.script();
-    std::printf("phase %d puppy %d %dx%d seed %llu: %.0f s simulated (%.0f s in the goal), peak %d nodes, "
+    std::printf("phase %d puppy %d %dx%d seed %llu: %.0f s simulated (%.0f s in the goal), peak %zu nodes, "
                 "%zu texture bytes, peak RSS %ld MB, %.0f s wall: %s\n",
                 cfg.phase, cfg.puppy, o.width, o.height, (unsigned long long)cfg.seed, child.report().simulatedSeconds,
                 child.goalSeconds(), child.report().peakNodes, child.report().peakTextureBytes,
