@@ -328,9 +328,9 @@ void ChildPlayer::plan() {
         lastDone_[c.name] = now_;
         (this->*c.gesture)();
     };
-    // The rare gestures come at least every two minutes, so even a short run has them all.
+    // The rare gestures come at least every minute, so even a short run has them all.
     for (const Choice& c : choices)
-        if (c.weight <= 2 && c.gesture != &ChildPlayer::backKey && now_ - lastDone_[c.name] > 120) return play(c);
+        if (c.weight <= 2 && c.gesture != &ChildPlayer::backKey && now_ - lastDone_[c.name] > 60) return play(c);
     double idleShort = 14, idleLong = 2, total = idleShort + idleLong;
     for (const Choice& c : choices) total += c.weight;
     double r = uniform(0, total);
