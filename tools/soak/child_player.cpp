@@ -666,18 +666,21 @@ bool ChildPlayer::chance(double p) { return uniform(0, 1) < p; }
 std::vector<std::string> ChildPlayer::unboundedGrowth() const {
     std::vector<std::string> out;
     auto judge = [&](const char* what, std::map<std::string, Range> MemorySample::*measure) {
-        std::map<std::string, std::vector<size_t>> byScene;
+        std::map<std::string, std::vector<Range>> byScene;
         for (const auto& m : report_.samples)
-            for (const auto& [scene, r] : m.*measure) byScene[scene].push_back(r.least);
+            for (const auto& [scene, r] : m.*measure) byScene[scene].push_back(r);
         for (const auto& [scene, v] : byScene) {
             // A menu the child passes through is sampled at whatever moment of its visit; only a
             // scene where a quarter of the run went gives samples that compare.
             auto spent = report_.seconds.find(scene);
             if (v.size() <= 10 || spent == report_.seconds.end() || spent->second < report_.simulatedSeconds / 4)
                 continue;
-            size_t peak = *std::max_element(v.begin(), v.begin() + 10);
-            if (v.back() > peak)
-                out.push_back(std::string(what) + " in " + scene + ": last sample " + std::to_string(v.back()) +
+            // What the scene settled to at the end against the most it had early on: effects that
+            // come and go (a curtain, clouds, hearts) stay inside that band, growth leaves it.
+            size_t peak = 0;
+            for (size_t i = 0; i < 10; ++i) peak = std::max(peak, v[i].most);
+            if (v.back().least > peak)
+                out.push_back(std::string(what) + " in " + scene + ": last sample " + std::to_string(v.back().least) +
                               " > peak of the first ten " + std::to_string(peak));
         }
     };

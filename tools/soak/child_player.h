@@ -98,9 +98,9 @@ public:
     // Seconds spent in the chosen activity with the chosen puppy (or all, when not both are chosen).
     double goalSeconds() const;
 
-    // Growth that looks like a leak: in each scene where a quarter of the run went, the last
-    // sample's settled node count or texture bytes above the peak of the first ten samples that saw
-    // the scene. Empty when bounded.
+    // Growth that looks like a leak: in each scene where a quarter of the run went, what the node
+    // count or the texture bytes settled to in the last sample above the most of the first ten
+    // samples that saw the scene. Empty when bounded.
     std::vector<std::string> unboundedGrowth() const;
 
     // The report as JSON.
