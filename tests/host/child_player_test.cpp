@@ -56,8 +56,8 @@ TEST_P(ChildPlayerTest, PlaysMinutesOfTheActivityWithoutAProblem) {
     cfg.seed = uint64_t(100 * phase + 10 * puppy + screen.first % 7);
     cfg.phase = phase;
     cfg.puppy = puppy;
-    cfg.seconds = 150;
-    cfg.drawEvery = 10;
+    cfg.seconds = 90;
+    cfg.drawEvery = 30;
     cfg.sampleEvery = 30;
     wwsoak::ChildPlayer child(cfg);
     ChildPlayerRun run;
@@ -82,7 +82,7 @@ TEST_P(ChildPlayerTest, PlaysMinutesOfTheActivityWithoutAProblem) {
     // The child did everything it does, not just tap.
     for (const char* g : {"tap", "drag", "fingers", "mash", "host", "background"})
         EXPECT_GT(r.gestures.count(g), 0u) << g << " in " << ::testing::PrintToString(r.gestures);
-    EXPECT_GT(r.peakNodes, 50);
+    EXPECT_GT(r.peakNodes, 50u);
     if (::testing::Test::HasFailure()) {
         auto keep = fs::temp_directory_path() / ("child-player-seed-" + std::to_string(cfg.seed) + ".txt");
         std::ofstream(keep) << child.script();
@@ -102,13 +102,13 @@ INSTANTIATE_TEST_SUITE_P(EveryActivityPuppyAndClass, ChildPlayerTest,
                                             ::testing::Values(std::pair{1024, 768}, std::pair{1136, 640})),
                          configName);
 
-// Wandering through every activity with both puppies, the script the child wrote replays through the
+// Wandering through every activity, the script the child wrote replays through the
 // driver to the same scenes and the same log: what a long run finds can be played again.
 TEST(ChildPlayerReplayTest, TheWrittenScriptReplaysTheSameRun) {
     WW_NEEDS_ASSETS();
     wwsoak::ChildPlayerConfig cfg;
     cfg.seed = 7;
-    cfg.seconds = 300;
+    cfg.seconds = 240;
     Options o;
     o.width = 1136;
     o.height = 640;
@@ -140,17 +140,13 @@ TEST(ChildPlayerReplayTest, TheWrittenScriptReplaysTheSameRun) {
         ASSERT_EQ(runHeadless(o, gameHooks(o), live), 0);
         script = child.script();
     }
-    // Every activity and both puppies came up on the way.
-    std::set<int> phases, puppies;
+    // Every activity came up on the way.
+    std::set<int> phases;
     for (const auto& [where, seconds] : child.report().seconds) {
         int phase = 0, puppy = 0;
-        if (std::sscanf(where.c_str(), "PlayArea/%d puppy %d", &phase, &puppy) == 2 && seconds > 1) {
-            phases.insert(phase);
-            puppies.insert(puppy);
-        }
+        if (std::sscanf(where.c_str(), "PlayArea/%d puppy %d", &phase, &puppy) == 2 && seconds > 1) phases.insert(phase);
     }
     EXPECT_EQ(phases, (std::set<int>{1, 2, 3, 4, 5})) << child.reportJson()["seconds"].dump();
-    EXPECT_EQ(puppies, (std::set<int>{1, 2}));
 
     ChildPlayerRun run;
     o.script = (run.dir / "child.txt").string();

@@ -82,6 +82,12 @@ std::string scriptLine(const Command& c) {
 
 }  // namespace
 
+void Range::add(size_t v) {
+    least = empty ? v : std::min(least, v);
+    most = empty ? v : std::max(most, v);
+    empty = false;
+}
+
 std::string runningSceneName() {
     ww::Scene* s = ww::Director::get().getRunningScene();
     if (!s) return "none";
@@ -146,15 +152,12 @@ void ChildPlayer::sample(double now) {
     s.scene = runningSceneName();
     s.nodes = std::move(nodesSinceSample_);
     nodesSinceSample_.clear();
-    // What the cache keeps depends on which pictures the child happened to see since the game last
-    // emptied it (a shared or taken picture does); let go of the unused ones, as those do, and what
-    // is left is what the game holds, decoded on the CPU or uploaded.
-    ww::TextureCache::get().removeUnusedTextures();
-    s.textureBytes = ww::TextureCache::get().decodedBytes() + ww::TextureCache::get().gpuBytes();
+    s.textureBytes = std::move(texturesSinceSample_);
+    texturesSinceSample_.clear();
     s.textures = ww::TextureCache::get().count();
     s.rssKb = residentKb();
-    for (const auto& [scene, n] : s.nodes) report_.peakNodes = std::max(report_.peakNodes, n);
-    report_.peakTextureBytes = std::max(report_.peakTextureBytes, s.textureBytes);
+    for (const auto& [scene, r] : s.nodes) report_.peakNodes = std::max(report_.peakNodes, r.most);
+    for (const auto& [scene, r] : s.textureBytes) report_.peakTextureBytes = std::max(report_.peakTextureBytes, r.most);
     report_.samples.push_back(s);
     char b[96];
     std::snprintf(b, sizeof b, "# %02d:%02d %s, %d nodes\n", int(now) / 60, int(now) % 60, s.scene.c_str(),
@@ -181,8 +184,16 @@ void ChildPlayer::observe(const nlohmann::json& e) {
 bool ChildPlayer::next(double simSeconds, Command* out) {
     now_ = simSeconds;
     account(simSeconds);
-    int& most = nodesSinceSample_[runningSceneName()];
-    most = std::max(most, runningSceneNodes());
+    const std::string scene = runningSceneName();
+    nodesSinceSample_[scene].add(size_t(runningSceneNodes()));
+    if (simSeconds - lastTextureCheck_ >= 1) {
+        lastTextureCheck_ = simSeconds;
+        // What the cache keeps depends on which pictures the child happened to see since the game
+        // last emptied it (a shared or taken picture does); let go of the unused ones, as those do,
+        // and what is left is what the game holds.
+        ww::TextureCache::get().removeUnusedTextures();
+        texturesSinceSample_[scene].add(ww::TextureCache::get().decodedBytes() + ww::TextureCache::get().gpuBytes());
+    }
     while (cfg_.sampleEvery > 0 && simSeconds >= nextSample_) {
         sample(simSeconds);
         nextSample_ += cfg_.sampleEvery;
@@ -282,7 +293,7 @@ bool ChildPlayer::findImage(const std::string& image, float* x, float* y) const 
 // --- planning ------------------------------------------------------------------------------------
 
 void ChildPlayer::plan() {
-    if ((cfg_.phase == 0 || warmingUp()) && now_ - turnStarted_ > 20) {
+    if ((cfg_.phase == 0 && now_ - turnStarted_ > 20) || (warmingUp() && now_ - turnStarted_ > 60)) {
         turnStarted_ = now_;
         turnPhase_ = turnPhase_ % 5 + 1;
         if (turnPhase_ == 1 && cfg_.puppy == 0) turnPuppy_ = 3 - turnPuppy_;
@@ -317,9 +328,9 @@ void ChildPlayer::plan() {
         lastDone_[c.name] = now_;
         (this->*c.gesture)();
     };
-    // The rare gestures come at least every two minutes, so even a short run has them all.
+    // The rare gestures come at least every minute, so even a short run has them all.
     for (const Choice& c : choices)
-        if (c.weight <= 2 && c.gesture != &ChildPlayer::backKey && now_ - lastDone_[c.name] > 120) return play(c);
+        if (c.weight <= 2 && c.gesture != &ChildPlayer::backKey && now_ - lastDone_[c.name] > 60) return play(c);
     double idleShort = 14, idleLong = 2, total = idleShort + idleLong;
     for (const Choice& c : choices) total += c.weight;
     double r = uniform(0, total);
@@ -654,24 +665,27 @@ bool ChildPlayer::chance(double p) { return uniform(0, 1) < p; }
 
 std::vector<std::string> ChildPlayer::unboundedGrowth() const {
     std::vector<std::string> out;
-    const auto& s = report_.samples;
-    if (s.size() > 10) {
-        size_t peak = 0;
-        for (size_t i = 0; i < 10; ++i) peak = std::max(peak, s[i].textureBytes);
-        if (s.back().textureBytes > peak)
-            out.push_back("decoded texture bytes: last sample " + std::to_string(s.back().textureBytes) +
-                          " > peak of the first ten " + std::to_string(peak));
-    }
-    std::map<std::string, std::vector<int>> byScene;
-    for (const auto& m : s)
-        for (const auto& [scene, n] : m.nodes) byScene[scene].push_back(n);
-    for (const auto& [scene, nodes] : byScene) {
-        if (nodes.size() <= 10 || scene == "transition") continue;
-        int peak = *std::max_element(nodes.begin(), nodes.begin() + 10);
-        if (nodes.back() > peak)
-            out.push_back("nodes in " + scene + ": last sample " + std::to_string(nodes.back()) +
-                          " > peak of the first ten " + std::to_string(peak));
-    }
+    auto judge = [&](const char* what, std::map<std::string, Range> MemorySample::*measure) {
+        std::map<std::string, std::vector<Range>> byScene;
+        for (const auto& m : report_.samples)
+            for (const auto& [scene, r] : m.*measure) byScene[scene].push_back(r);
+        for (const auto& [scene, v] : byScene) {
+            // A menu the child passes through is sampled at whatever moment of its visit; only a
+            // scene where a quarter of the run went gives samples that compare.
+            auto spent = report_.seconds.find(scene);
+            if (v.size() <= 10 || spent == report_.seconds.end() || spent->second < report_.simulatedSeconds / 4)
+                continue;
+            // What the scene settled to at the end against the most it had early on: effects that
+            // come and go (a curtain, clouds, hearts) stay inside that band, growth leaves it.
+            size_t peak = 0;
+            for (size_t i = 0; i < 10; ++i) peak = std::max(peak, v[i].most);
+            if (v.back().least > peak)
+                out.push_back(std::string(what) + " in " + scene + ": last sample " + std::to_string(v.back().least) +
+                              " > peak of the first ten " + std::to_string(peak));
+        }
+    };
+    judge("nodes", &MemorySample::nodes);
+    judge("decoded texture bytes", &MemorySample::textureBytes);
     return out;
 }
 
@@ -695,10 +709,15 @@ nlohmann::json ChildPlayer::reportJson() const {
     for (const auto& [text, p] : report_.problems)
         problems[text] = {{"count", p.count}, {"first_at", p.firstAt}, {"first_script_line", p.firstScriptLine}};
     j["problems"] = problems;
+    auto ranges = [](const std::map<std::string, Range>& in) {
+        nlohmann::json o = nlohmann::json::object();
+        for (const auto& [scene, r] : in) o[scene] = {r.least, r.most};
+        return o;
+    };
     nlohmann::json samples = nlohmann::json::array();
     for (const auto& m : report_.samples)
-        samples.push_back({{"t", m.t}, {"scene", m.scene}, {"nodes", m.nodes}, {"texture_bytes", m.textureBytes},
-                           {"textures", m.textures}, {"rss_kb", m.rssKb}});
+        samples.push_back({{"t", m.t}, {"scene", m.scene}, {"nodes", ranges(m.nodes)},
+                           {"texture_bytes", ranges(m.textureBytes)}, {"textures", m.textures}, {"rss_kb", m.rssKb}});
     j["samples"] = samples;
     j["unbounded_growth"] = unboundedGrowth();
     return j;

@@ -46,15 +46,22 @@ struct ChildPlayerConfig {
     double sampleEvery = 60;
 };
 
+// The fewest and the most of something within a minute.
+struct Range {
+    size_t least = 0, most = 0;
+    void add(size_t v);
+    bool empty = true;
+};
+
 struct MemorySample {
     double t = 0;
     std::string scene;
-    // The most nodes the running scene's tree had in each scene shown since the last sample.
-    std::map<std::string, int> nodes;
-    // Decoded pixels the texture cache holds, on the CPU or uploaded, once it let go of the pictures
-    // nothing uses; and the number of cached textures.
-    size_t textureBytes = 0;
-    size_t textures = 0;
+    // Since the last sample, in each scene shown: nodes in the running scene's tree, and the decoded
+    // pixels the texture cache held, on the CPU or uploaded, once it let go of the pictures nothing
+    // uses (checked every simulated second). The fewest is what the scene settles to; effects that
+    // come and go (hearts, drops, clouds) only raise the most.
+    std::map<std::string, Range> nodes, textureBytes;
+    size_t textures = 0;  // cached textures at the sample
     long rssKb = 0;
 };
 
@@ -73,7 +80,7 @@ struct PlayReport {
     int assertions = 0;
     std::map<std::string, int> gestures;
     std::vector<MemorySample> samples;
-    int peakNodes = 0;
+    size_t peakNodes = 0;
     size_t peakTextureBytes = 0;
 };
 
@@ -91,8 +98,9 @@ public:
     // Seconds spent in the chosen activity with the chosen puppy (or all, when not both are chosen).
     double goalSeconds() const;
 
-    // Growth that looks like a leak: for each measure, the last sample above the peak of the first
-    // ten (node counts of each scene among the samples that saw it). Empty when bounded.
+    // Growth that looks like a leak: in each scene where a quarter of the run went, what the node
+    // count or the texture bytes settled to in the last sample above the most of the first ten
+    // samples that saw the scene. Empty when bounded.
     std::vector<std::string> unboundedGrowth() const;
 
     // The report as JSON.
@@ -149,7 +157,8 @@ private:
     bool finishing_ = false;
     bool away_ = false;
     std::map<std::string, double> lastDone_;
-    std::map<std::string, int> nodesSinceSample_;  // gesture -> when last played  // between a background and its foreground
+    std::map<std::string, Range> nodesSinceSample_, texturesSinceSample_;
+    double lastTextureCheck_ = -1;  // gesture -> when last played  // between a background and its foreground
 };
 
 // The scene the player sees: the running scene's layer name, "transition" during one.

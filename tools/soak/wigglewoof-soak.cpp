@@ -36,9 +36,10 @@ const char* kUsage =
     "usage: wigglewoof-soak [--phase 1..5] [--puppy 1|2] [--size WxH] [--seed N] [--minutes M]\n"
     "                       [--draw-every SECONDS] [--warm-up MINUTES] [--allow FILE] [--report FILE]\n"
     "                       [--script-out FILE]\n"
-    "Plays like a child for M simulated minutes in the activity with the puppy (all of them in turn when\n"
-    "not given), after trying every activity for the first 10 (--warm-up). Exit code 0 when nothing went wrong: no warning outside the --allow patterns (one\n"
-    "regular expression a line), no assertion, memory bounded; 1 otherwise; 2 for a bad argument.\n";
+    "Plays like a child for M simulated minutes in the activity with the puppy (all of them in turn\n"
+    "when not given), after a minute of each activity first (--warm-up 5). Exit code 0 when nothing\n"
+    "went wrong: no warning outside the --allow patterns (one regular expression a line), no\n"
+    "assertion, memory bounded; 1 otherwise; 2 for a bad argument.\n";
 
 bool number(const char* s, double* out) {
     char* end = nullptr;
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
     wwsoak::ChildPlayerConfig cfg;
     cfg.seconds = 60 * 60;
     cfg.drawEvery = 2;
-    cfg.warmUp = 600;
+    cfg.warmUp = 300;
     wwhost::Options o;
     o.headless = true;
     std::string allowFile, reportFile, scriptFile;
@@ -173,7 +174,7 @@ int main(int argc, char** argv) {
 
     if (!reportFile.empty()) std::ofstream(reportFile) << report.dump(1) << "\n";
     if (!scriptFile.empty()) std::ofstream(scriptFile) << child.script();
-    std::printf("phase %d puppy %d %dx%d seed %llu: %.0f s simulated (%.0f s in the goal), peak %d nodes, "
+    std::printf("phase %d puppy %d %dx%d seed %llu: %.0f s simulated (%.0f s in the goal), peak %zu nodes, "
                 "%zu texture bytes, peak RSS %ld MB, %.0f s wall: %s\n",
                 cfg.phase, cfg.puppy, o.width, o.height, (unsigned long long)cfg.seed, child.report().simulatedSeconds,
                 child.goalSeconds(), child.report().peakNodes, child.report().peakTextureBytes,
