@@ -198,6 +198,9 @@ void CharacterSelection::openView() {
     setTouchEnabled(true);
     switch (chosenAction) {
         case kOpenLanguage: {
+            // A picker closed by its button is only parked; without this, every opening would
+            // leave one more behind for as long as the screen lasts.
+            if (multyLanguage_char && multyLanguage_char->getParent() == this) removeChild(multyLanguage_char);
             LanguageSelection* picker = LanguageSelection::create();
             if (!picker) return;
             multyLanguage_char = picker;

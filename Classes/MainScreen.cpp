@@ -338,6 +338,9 @@ void MainScreen::openView() {
         log("Replace Level Screen");
         Director::get().replaceScene(TransitionRoundFade::create(1.5f, CharacterSelection::scene()));
     } else if (chosenButton == kLanguage) {
+        // A picker closed by its button is only parked: the next opening replaces it.
+        if (multyLanguageMainScreen && multyLanguageMainScreen->getParent() == this)
+            removeChild(multyLanguageMainScreen);
         LanguageSelection* picker = LanguageSelection::create();
         if (!picker) return;
         multyLanguageMainScreen = picker;

@@ -156,6 +156,41 @@ TEST_F(LanguageSelectionTest, CloseHidesThePopupAndRestoresTheHomeScreenModeOnly
     EXPECT_FALSE(isMultiLanguagePopupOpen);
 }
 
+// A child opens and closes the picker again and again: a closed picker is parked, and the next
+// opening replaces it, so each screen holds one picker however often it opened.
+TEST_F(LanguageSelectionTest, OpeningAgainAfterCloseReplacesTheParkedPickerOnBothScreens) {
+    auto pickers = [](const Node* screen) {
+        int n = 0;
+        for (const Node* c : screen->getChildren()) n += dynamic_cast<const LanguageSelection*>(c) != nullptr;
+        return n;
+    };
+    LanguageSelection* first = openFromMainScreen();
+    ASSERT_NE(first, nullptr);
+    for (int i = 0; i < 5; ++i) {
+        tapOn(multyLanguageMainScreen->getCloseItem());
+        h->advance(0.5);
+        h->tap(centre(running<MainScreen>()->getLanguageButton()));
+        h->advance(1.05);
+        ASSERT_NE(multyLanguageMainScreen, nullptr) << i;
+        EXPECT_EQ(pickers(running<MainScreen>()), 1) << i;
+        EXPECT_TRUE(isMultiLanguagePopupOpen);
+        EXPECT_LT(multyLanguageMainScreen->getPosition().x, 1e8f) << "the new picker shows";
+    }
+
+    h->runScene(CharacterSelection::scene());
+    h->advance(1.1);
+    for (int i = 0; i < 5; ++i) {
+        tapOn(running<CharacterSelection>()->getLanguageButton());
+        h->step();
+        ASSERT_NE(multyLanguage_char, nullptr) << i;
+        EXPECT_EQ(pickers(running<CharacterSelection>()), 1) << i;
+        tapOn(multyLanguage_char->getCloseItem());
+        h->advance(0.5);
+    }
+    // The last close leaves no picker open.
+    EXPECT_FALSE(isMultiLanguagePopupOpen);
+}
+
 TEST_F(LanguageSelectionTest, PickFromThePuppySelectionLandsOnTheMainScreen) {
     h->runScene(CharacterSelection::scene());
     h->advance(1.1);
