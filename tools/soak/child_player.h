@@ -155,10 +155,10 @@ private:
     int turnPhase_ = 1, turnPuppy_ = 1;
     double turnStarted_ = 0;
     bool finishing_ = false;
-    bool away_ = false;
-    std::map<std::string, double> lastDone_;
-    std::map<std::string, Range> nodesSinceSample_, texturesSinceSample_;
-    double lastTextureCheck_ = -1;  // gesture -> when last played  // between a background and its foreground
+    bool away_ = false;  // between a background and its foreground
+    std::map<std::string, double> lastDone_;  // gesture -> when last played
+    std::map<std::string, Range> nodesSinceSample_, texturesSinceSample_;  // scene -> this minute's range
+    double lastTextureCheck_ = -1;
 };
 
 // The scene the player sees: the running scene's layer name, "transition" during one.
