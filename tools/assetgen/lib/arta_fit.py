@@ -57,6 +57,8 @@ WASH = {
 
 # The visible part each helper bone took over.
 PICTURE_BONE = {"ear_L": "ear_near", "ear_R": "ear_far", "mouth_up": "snout"}
+# Pictures the play-area puppies draw in place of the shared ones.
+PICTURES = {1: {"ear_near": "ear_long"}, 2: {"neck": "neck_back"}}
 
 
 def to_skel(n, p):
@@ -136,20 +138,21 @@ def body_bone(n):
 
 
 # Part moves, in order, in skeleton units: ("move", bone, dx, dy) moves a bone with everything it
-# carries; ("scale", bone, s) enlarges what the bone carries about its joint.
+# carries; ("scale", bone, s) enlarges what the bone carries about its joint; ("turn", bone, degrees)
+# turns a bone that carries no other bone (counter-clockwise, y up).
 PARTS = {
     1: [("move", "body", 60, 0), ("move", "tail", -55, 25), ("move", "leg_back", -10, 0),
         ("move", "front_lag_uper_arm_L", 120, 0), ("move", "front_lag_uper_arm_R", -35, 0),
         ("move", "belt", 50, 25), ("move", "neck", -8, 8),
-        ("place_head", (240, 270)), ("scale", "head", 1.22), ("move", "face", 0, 25),
-        ("scale", "snout", 1.15), ("move", "eye_R", 8, 8), ("move", "eye_L", 8, 8),
-        ("move", "brow_R", 8, 4), ("move", "brow_L", 8, 4),
-        ("move_to", "ear_near", (325, 345)), ("move_to", "ear_far", (172, 388))],
+        ("place_head", (235, 270)), ("scale", "head", 1.05), ("move", "face", 0, 18),
+        ("move_to", "snout", (208, 338)), ("scale", "snout", 1.12),
+        ("move_to", "ear_near", (300, 420)), ("turn", "ear_near", -4), ("move_to", "ear_far", (162, 388))],
     2: [("move", "body", 60, 0), ("move", "tail", -60, 30), ("move", "leg_back", -10, 0),
         ("move", "front_lag_uper_arm_L", 95, 0), ("move", "front_lag_uper_arm_R", 10, 0),
         ("move", "belt", 40, 25), ("move", "neck", 70, 14),
-        ("place_head", (170, 215)), ("scale", "head", 1.22), ("move", "face", 0, 10),
+        ("place_head", (170, 232)), ("scale", "head", 1.1), ("move", "face", 0, 10),
         ("move", "snout", -16, 62), ("move", "eye_R", -4, 36), ("move", "eye_L", 0, 10),
         ("move", "brow_R", -4, 28), ("move", "brow_L", 0, 10),
-        ("move_to", "ear_near", (285, 392)), ("move_to", "ear_far", (160, 392))],
+        ("move_to", "ear_near", (250, 397)), ("scale", "ear_near", 1.35), ("turn", "ear_near", -36),
+        ("move_to", "ear_far", (156, 402)), ("turn", "ear_far", -6)],
 }

@@ -349,6 +349,7 @@ def _fit_layout(n, cx, sx):
     parent = {F.PICTURE_BONE.get(b, b): F.PICTURE_BONE.get(p, p) for b, p, _ in P.BONES}
     pic = dict(world)
     scale = {b: 1.0 for b in world}
+    turn = {}
 
     def subtree(root):
         out = [root]
@@ -379,6 +380,8 @@ def _fit_layout(n, cx, sx):
                 world[b] = (ox + (world[b][0] - ox) * s, oy + (world[b][1] - oy) * s)
                 pic[b] = (ox + (pic[b][0] - ox) * s, oy + (pic[b][1] - oy) * s)
                 scale[b] *= s
+        elif op[0] == "turn":
+            turn[op[1]] = op[2]
     world["body"] = F.body_bone(n)
 
     bones = [{"name": "root", "x": _r(cx)}]
@@ -389,6 +392,8 @@ def _fit_layout(n, cx, sx):
                 "y": _r((world[b][1] - world[q][1]) / scale[q])}
         if abs(scale[b] / scale[q] - 1) > 1e-6:
             bone.update(scaleX=round(scale[b] / scale[q], 4), scaleY=round(scale[b] / scale[q], 4))
+        if b in turn:
+            bone["rotation"] = turn[b]
         bones.append(bone)
     for b, ((x, y), rot) in F.helpers(n).items():
         bone = {"name": b, "parent": "face", "x": _r((x - world["face"][0]) / scale["face"]),
@@ -404,6 +409,8 @@ def skeleton_json(n, cx, sx, k=1.0, fit=False):
     """`fit`: the play-area layout (arta_fit), with the bath's helper bones."""
     parts = P.part_table(n)
     rename = F.PICTURE_BONE if fit else {}
+    swap = F.PICTURES.get(n, {}) if fit else {}
+    slot_table = [(s, b, swap.get(a, a)) for s, b, a in P.SLOTS]
     if fit:
         bones, shift = _fit_layout(n, cx, sx)
     else:
@@ -414,13 +421,13 @@ def skeleton_json(n, cx, sx, k=1.0, fit=False):
             bones.append({"name": b, "parent": parent, "x": _r((px - qx) * sx), "y": _r(-(py - qy))})
     if k != 1.0:
         bones[0].update(scaleX=k, scaleY=k)
-    slots = [{"name": s, "bone": rename.get(b, b), "attachment": a} for s, b, a in P.SLOTS]
-    per_slot = {s: {a} for s, _, a in P.SLOTS}
+    slots = [{"name": s, "bone": rename.get(b, b), "attachment": a} for s, b, a in slot_table]
+    per_slot = {s: {a} for s, _, a in slot_table}
     for T, f, att in ANIMS.values():
         for s, keys in att.items():
             per_slot[s].update(k[1] for k in keys)
     skin = {}
-    for s, b, _ in P.SLOTS:
+    for s, b, _ in slot_table:
         skin[s] = {}
         dx, dy = shift.get(rename.get(b, b), (0.0, 0.0))
         for a in sorted(per_slot[s]):
@@ -432,7 +439,7 @@ def skeleton_json(n, cx, sx, k=1.0, fit=False):
     for name, (T, f, att) in ANIMS.items():
         a = {"bones": {rename.get(b, b): v for b, v in _timelines(T, f, sx).items()}}
         slot_tl = {}
-        setup = {s: at for s, _, at in P.SLOTS}
+        setup = {s: at for s, _, at in slot_table}
         for s, keys in att.items():
             ks = [{"time": 0, "name": setup[s]}] + [{"time": _r(t), "name": nm} for t, nm in keys]
             ks.append({"time": _r(T), "name": setup[s]})
