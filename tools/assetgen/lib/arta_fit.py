@@ -57,6 +57,14 @@ WASH = {
 
 # The visible part each helper bone took over.
 PICTURE_BONE = {"ear_L": "ear_near", "ear_R": "ear_far", "mouth_up": "snout"}
+# How far the play-area puppies' parts swing against the shared animations: at full swing the long
+# ears, the tail and the turned head would reach under the toy room's side panel.
+SWING = {1: {"ear_L": 0.4, "tail": 0.8}, 2: {"ear_L": 0.3, "tail": 0.6, "head": 0.45}}
+# While eating, the play-area puppies bow (degrees, counter-clockwise) about the front bottom corner
+# of the body (skeleton x on the floor) so the mouth, set high and right by the bath's rows, comes
+# down over the feeding plate.
+LEAN = {1: (21.0, 86.0), 2: (9.0, 121.0)}
+LEAN_ANIMS = ("idle_eating_EB",)
 # Pictures the play-area puppies draw in place of the shared ones.
 PICTURES = {1: {"ear_near": "ear_long"}, 2: {"neck": "neck_back"}}
 
@@ -139,17 +147,20 @@ def body_bone(n):
 
 # Part moves, in order, in skeleton units: ("move", bone, dx, dy) moves a bone with everything it
 # carries; ("scale", bone, s) enlarges what the bone carries about its joint; ("turn", bone, degrees)
-# turns a bone that carries no other bone (counter-clockwise, y up).
+# turns a bone that carries no other bone (counter-clockwise, y up); ("joint", bone, dx, dy) moves
+# only the bone's joint, its pictures and the bones it carries stay where they are.
 PARTS = {
-    1: [("move", "body", 60, 0), ("move", "tail", -55, 25), ("move", "leg_back", -10, 0),
+    1: [("move", "body", 60, 0), ("move", "tail", -65, 25), ("move", "leg_back", -10, 0),
         ("move", "front_lag_uper_arm_L", 120, 0), ("move", "front_lag_uper_arm_R", -35, 0),
         ("move", "belt", 50, 25), ("move", "neck", -8, 8),
         ("place_head", (235, 270)), ("scale", "head", 1.05), ("move", "face", 0, 18),
         ("move_to", "snout", (208, 338)), ("scale", "snout", 1.12),
-        ("move_to", "ear_near", (300, 420)), ("turn", "ear_near", -4), ("move_to", "ear_far", (162, 388))],
-    2: [("move", "body", 60, 0), ("move", "tail", -60, 30), ("move", "leg_back", -10, 0),
-        ("move", "front_lag_uper_arm_L", 95, 0), ("move", "front_lag_uper_arm_R", 10, 0),
-        ("move", "belt", 40, 25), ("move", "neck", 70, 14),
+        ("move_to", "ear_near", (300, 420)), ("turn", "ear_near", -4), ("move_to", "ear_far", (162, 388)),
+        # the toy room hangs its dish from puppy 1's neck joint: the joint sits where the dish is held
+        ("joint", "neck", -68, 133)],
+    2: [("move", "body", 35, 0), ("move", "tail", -95, 30), ("move", "leg_back", -15, 0),
+        ("move", "front_lag_uper_arm_L", 120, 0), ("move", "front_lag_uper_arm_R", 35, 0),
+        ("move", "belt", 65, 25), ("move", "neck", 70, 14),
         ("place_head", (170, 232)), ("scale", "head", 1.1), ("move", "face", 0, 10),
         ("move", "snout", -16, 62), ("move", "eye_R", -4, 36), ("move", "eye_L", 0, 10),
         ("move", "brow_R", -4, 28), ("move", "brow_L", 0, 10),

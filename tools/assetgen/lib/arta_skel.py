@@ -382,6 +382,8 @@ def _fit_layout(n, cx, sx):
                 scale[b] *= s
         elif op[0] == "turn":
             turn[op[1]] = op[2]
+        elif op[0] == "joint":
+            world[op[1]] = (world[op[1]][0] + op[2], world[op[1]][1] + op[3])
     world["body"] = F.body_bone(n)
 
     bones = [{"name": "root", "x": _r(cx)}]
@@ -403,6 +405,48 @@ def _fit_layout(n, cx, sx):
         bones.append(bone)
     shift = {b: ((pic[b][0] - world[b][0]) / scale[b], (pic[b][1] - world[b][1]) / scale[b]) for b in world}
     return bones, shift
+
+
+def _fit_motion(n, bones, sx):
+    """Wraps an animation's pose function for a play-area puppy: its parts swing less
+    (arta_fit.SWING), and while eating it bows (arta_fit.LEAN) towards the plate, the legs and
+    the haunch staying put and the near ear still hanging."""
+    from lib import arta_rig as RIG
+    world = RIG.pose({"bones": bones, "animations": {}})
+    jx, jy = world["body"][4], world["body"][5]
+    qx, qy = F.LEAN[n][1], 0.0
+    still = ("front_lag_uper_arm_L", "front_lag_uper_arm_R", "leg_back")
+
+    def bow(th):
+        c, s = math.cos(th), math.sin(th)
+        # the body turns about the front paws: its joint moves by d
+        ux, uy = qx - jx, qy - jy
+        d = (ux - (c * ux - s * uy), uy - (s * ux + c * uy))
+        out = {}
+        for b in still:
+            px, py = world[b][4] - jx, world[b][5] - jy
+            vx, vy = px - d[0], py - d[1]
+            out[b] = (c * vx + s * vy - px, -s * vx + c * vy - py)
+        return d, out
+
+    def wrap(name, f, T):
+        lean = F.LEAN[n][0] if name in F.LEAN_ANIMS else 0.0
+
+        def g(t):
+            p = f(t)
+            for b, k_turn in F.SWING.get(n, {}).items():
+                if b in p:
+                    p[b][0] *= k_turn
+            e = env(t, T, 0.3) if lean else 0.0
+            if e:
+                d, legs = bow(math.radians(lean * e))
+                add(p, "body", lean * e, d[0] / sx, d[1])
+                for b, (dx, dy) in legs.items():
+                    add(p, b, -lean * e, dx / sx, dy)
+                add(p, "ear_L", -(lean + 14) * e)
+            return p
+        return g
+    return wrap
 
 
 def skeleton_json(n, cx, sx, k=1.0, fit=False):
@@ -436,7 +480,10 @@ def skeleton_json(n, cx, sx, k=1.0, fit=False):
             skin[s][a] = {"x": _r((x0 + w / 2) * sx + dx), "y": _r(-(y0 + h / 2) + dy),
                           "width": _r(w * sx), "height": h}
     anims = {}
+    motion = _fit_motion(n, bones, sx) if fit else None
     for name, (T, f, att) in ANIMS.items():
+        if motion:
+            f = motion(name, f, T)
         a = {"bones": {rename.get(b, b): v for b, v in _timelines(T, f, sx).items()}}
         slot_tl = {}
         setup = {s: at for s, _, at in slot_table}
