@@ -66,7 +66,7 @@ SWING = {1: {"ear_L": 0.4, "tail": 0.8}, 2: {"ear_L": 0.3, "tail": 0.6, "head": 
 LEAN = {1: (21.0, 86.0), 2: (9.0, 121.0)}
 LEAN_ANIMS = ("idle_eating_EB",)
 # Pictures the play-area puppies draw in place of the shared ones.
-PICTURES = {1: {"ear_near": "ear_long"}, 2: {"neck": "neck_back"}}
+PICTURES = {1: {"ear_near": "ear_long", "neck": "neck_throat"}, 2: {"neck": "neck_back", "ear_near": "ear_broad"}}
 
 
 def to_skel(n, p):
@@ -162,8 +162,8 @@ PARTS = {
         ("move", "front_lag_uper_arm_L", 120, 0), ("move", "front_lag_uper_arm_R", 35, 0),
         ("move", "belt", 65, 25), ("move", "neck", 70, 14),
         ("place_head", (170, 232)), ("scale", "head", 1.1), ("move", "face", 0, 10),
-        ("move", "snout", -16, 62), ("move", "eye_R", -4, 36), ("move", "eye_L", 0, 10),
+        ("move", "snout", -46, 72), ("move", "eye_R", -4, 36), ("move", "eye_L", 0, 10),
         ("move", "brow_R", -4, 28), ("move", "brow_L", 0, 10),
-        ("move_to", "ear_near", (250, 397)), ("scale", "ear_near", 1.35), ("turn", "ear_near", -36),
+        ("move_to", "ear_near", (250, 400)), ("scale", "ear_near", 1.35), ("turn", "ear_near", -28),
         ("move_to", "ear_far", (156, 402)), ("turn", "ear_far", -6)],
 }

@@ -125,6 +125,25 @@ def ear_long(n):
     return s
 
 
+def neck_throat(n):
+    """Puppy 1's neck as the play area draws it: the throat swells forward under the chin."""
+    c = colours(n)
+    front = "M -40 -69 C -87 -61 -105 -35 -99 -15 C -94 3 -70 11 -46 15"
+    s = shape(front + " L 52 14 L 45 -40 L 19 -69 Z", c["fur"], None)
+    s += ell(-70, -22, 20, 26, c["muzzle"], None, extra='opacity="0.6"')
+    s += line(front) + line("M 52 14 L 45 -40")
+    return s
+
+
+def ear_broad(n):
+    """Puppy 2's near ear as the play area draws it: broader at the root than the shared one."""
+    c = colours(n)
+    s = shape("M -30 12 C -30 -30 4 -66 40 -80 L 56 -58 C 54 -26 44 -2 30 18 Z", c["ear"])
+    s += shape("M 40 -80 C 62 -78 72 -62 66 -46 L 56 -58 Z", c["fur"], O, 3)
+    s += shape("M -12 2 C -10 -26 10 -50 36 -64 C 40 -40 30 -16 18 2 Z", pal.PINK, None, extra='opacity="0.5"')
+    return s
+
+
 def neck_back(n):
     """Puppy 2's neck as the play area draws it: the back rises from the haunch into the back of the
     head. Only the back line is outlined; the rest lies under the head, the collar and the body."""
@@ -241,8 +260,10 @@ def part_table(n):
         "muzzle": (lambda: muzzle(n), (-100, -34, 16, 42)),
         "ear_near": (lambda: ear_near(n), (-24, -82, 72, 24) if n == 2 else (-34, -28, 72, 132)),
         # the play-area puppy's own pictures
-        **({"ear_long": (lambda: ear_long(n), (-40, -34, 82, 212))} if n == 1 else
-           {"neck_back": (lambda: neck_back(n), (-96, -118, 78, 122))}),
+        **({"ear_long": (lambda: ear_long(n), (-40, -34, 82, 212)),
+            "neck_throat": (lambda: neck_throat(n), (-104, -74, 56, 20))} if n == 1 else
+           {"neck_back": (lambda: neck_back(n), (-96, -118, 78, 122)),
+            "ear_broad": (lambda: ear_broad(n), (-36, -86, 74, 24))}),
     }
 
 
