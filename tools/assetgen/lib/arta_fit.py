@@ -165,5 +165,7 @@ PARTS = {
         ("move", "snout", -46, 72), ("move", "eye_R", -4, 36), ("move", "eye_L", 0, 10),
         ("move", "brow_R", -4, 28), ("move", "brow_L", 0, 10),
         ("move_to", "ear_near", (250, 400)), ("scale", "ear_near", 1.35), ("turn", "ear_near", -28),
-        ("move_to", "ear_far", (156, 402)), ("turn", "ear_far", -6)],
+        ("move_to", "ear_far", (156, 402)), ("turn", "ear_far", -6),
+        # the face bubble rides on the face joint: the joint sits low enough to keep it on the head
+        ("joint", "face", 0, -60)],
 }
