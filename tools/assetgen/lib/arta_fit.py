@@ -59,7 +59,7 @@ WASH = {
 PICTURE_BONE = {"ear_L": "ear_near", "ear_R": "ear_far", "mouth_up": "snout"}
 # How far the play-area puppies' parts swing against the shared animations: at full swing the long
 # ears, the tail and the turned head would reach under the toy room's side panel.
-SWING = {1: {"ear_L": 0.4, "tail": 0.8}, 2: {"ear_L": 0.3, "tail": 0.6, "head": 0.45}}
+SWING = {1: {"ear_L": 0.4, "tail": 0.8}, 2: {"ear_L": 0.3, "tail": 0.6, "head": 0.35}}
 # While eating, the play-area puppies bow (degrees, counter-clockwise) about the front bottom corner
 # of the body (skeleton x on the floor) so the mouth, set high and right by the bath's rows, comes
 # down over the feeding plate.
