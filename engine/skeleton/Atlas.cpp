@@ -71,6 +71,7 @@ std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
     AtlasRegion* region = nullptr;
     int lineNo = 0;
     size_t pos = 0;
+    std::vector<bool> sized;  // per region: whether a size was given
     auto fail = [&](const char* why) {
         logWarning("[skeleton] bad atlas \"%s\" at line %d: %s", fileName.c_str(), lineNo, why);
         return nullptr;
@@ -95,6 +96,7 @@ std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
         }
         if (colon == std::string::npos) {
             atlas->regions.push_back({});
+            sized.push_back(false);
             region = &atlas->regions.back();
             region->name = line;
             region->page = int(atlas->pages.size()) - 1;
@@ -123,12 +125,14 @@ std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
             if (!ints(vals, 2, v) || v[0] < 0 || v[1] < 0) return fail("region \"size\" is not two whole numbers");
             r.width = v[0];
             r.height = v[1];
+            sized.back() = true;
         } else if (key == "bounds") {
             if (!ints(vals, 4, v) || v[2] < 0 || v[3] < 0) return fail("\"bounds\" is not four whole numbers");
             r.x = v[0];
             r.y = v[1];
             r.width = v[2];
             r.height = v[3];
+            sized.back() = true;
         } else if (key == "orig") {
             if (!ints(vals, 2, v) || v[0] < 0 || v[1] < 0) return fail("\"orig\" is not two whole numbers");
             r.originalWidth = v[0];
@@ -159,6 +163,13 @@ std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
             if (!toInt(vals[0], &r.index)) return fail("\"index\" is not a whole number");
         }
         // split, pad and unknown keys carry nothing a skeleton draws.
+    }
+    // A region whose lines stop before its size (a file cut off there) has nothing to draw.
+    for (size_t i = sized.size(); i-- > 0;) {
+        if (sized[i]) continue;
+        logWarning("[skeleton] atlas \"%s\": region \"%s\" has no size (is the file cut off?); it is left out",
+            fileName.c_str(), atlas->regions[i].name.c_str());
+        atlas->regions.erase(atlas->regions.begin() + long(i));
     }
     // An empty or cut-off file parses to nothing; said here, where the file's name is known.
     if (atlas->regions.empty())

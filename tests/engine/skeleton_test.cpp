@@ -414,6 +414,14 @@ TEST_F(SkeletonTest, MissingOrBrokenFilesGiveNullAndALogLineNamingThePlace) {
     EXPECT_EQ(Atlas::parse("page.png\nsize: 16,16\nr\n  xy: 1, x\n", "bad.atlas"), nullptr);
     EXPECT_TRUE(loggedWith("bad.atlas", "line 4"));
 
+    // Cut off after a region's name: the region is dropped and the file named.
+    logs.clear();
+    auto cut = Atlas::parse("page.png\nsize: 16,16\nwhole\n  xy: 0, 0\n  size: 4, 4\ncut", "cut.atlas");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_NE(cut->findRegion("whole"), nullptr);
+    EXPECT_EQ(cut->findRegion("cut"), nullptr);
+    EXPECT_TRUE(loggedWith("cut.atlas", "\"cut\" has no size"));
+
     // Nothing in it at all: still an atlas, but one that says so.
     for (const char* text : {"", "\n\n", "page.png\nsize: 16,16\n"}) {
         logs.clear();

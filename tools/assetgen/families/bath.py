@@ -27,13 +27,14 @@ def assets():
         "bath_bubbles_front.png": writer(M, "bubbles_front"),
         "bath_water_drop.png": writer(M, "water_drop"),
         "shampoo_bubble-hd Small.png": writer(M, "bubble"),
-        # invisible hit areas and bone holders: only their sizes matter
+        # invisible hit areas and bone holders: only their sizes matter (an ear holder's size puts
+        # its dirt, drawn at its centre, on the ear's wash rectangle)
         "CloseSelected.png": writer("artb_core", "blank", 40, 40),
         "imgBehindShower.png": writer("artb_core", "blank", 260, 70),
         "NoseTemp.png": writer("artb_core", "blank", 130, 180),
         "NoseTemp2.png": writer("artb_core", "blank", 90, 170),
-        "EarLeftTemp.png": writer("artb_core", "blank", 60, 100),
-        "EarLeftTemp2.png": writer("artb_core", "blank", 76, 84),
+        "EarLeftTemp.png": writer("artb_core", "blank", 175, 64),
+        "EarLeftTemp2.png": writer("artb_core", "blank", 500, 52),
     }
     # where the tools are tested against each puppy, made from the puppy art
     for n in (1, 2):

@@ -24,7 +24,8 @@ def assets():
         for phase in range(1, 6):
             out[f"Phase_{phase}_character_{n}.png"] = partial(S.phase_picture, phase, n)
     for stem, n, cx, sx, k in SKELETONS:
-        out[f"{stem}.json"] = partial(K.write_json, n, cx, sx, k=k)
+        # the play-area puppies carry the bath's helper bones and the layout that fits its dirt map
+        out[f"{stem}.json"] = partial(K.write_json, n, cx, sx, k=k, fit=stem == f"dog_{n}")
         out[f"{stem}.atlas"] = partial(K.write_atlas, n, f"dog_{n}.png")
     # the left card (mirrored by the scene) picks puppy 1, the right card puppy 2
     out["Character_2.png"] = partial(S.character, 1, True)

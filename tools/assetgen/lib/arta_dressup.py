@@ -181,7 +181,9 @@ def drawings(n):
     mu = P.BONE_POS["mouth_up"]
     el, er = P.BONE_POS["ear_L"], P.BONE_POS["ear_R"]
     parts = P.part_table(n)
-    ear_near = (_model(n, P.ear_near(n), el), _model_box(n, parts["ear_near"][1], el))
+    # the near ear as the play area draws it
+    near_ear = "ear_long" if n == 1 else "ear_broad"
+    ear_near = (_model(n, parts[near_ear][0](), el), _model_box(n, parts[near_ear][1], el))
     ear_far = (_model(n, P.ear_far(n), er), _model_box(n, parts["ear_far"][1], er))
     muzzle = P.muzzle(n)
     if n == 2:

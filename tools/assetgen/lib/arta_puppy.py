@@ -114,6 +114,48 @@ def ear_far(n):
     return s
 
 
+def ear_long(n):
+    """Puppy 1's near ear as the play area hangs it: from the back of the crown down past the
+    cheek; the joint is its root, which the head's outline overlaps."""
+    c = colours(n)
+    s = shape("M -24 -6 C 6 -30 50 -12 60 34 C 70 90 76 150 62 182 C 48 208 6 208 -4 176 "
+              "C -14 134 -26 80 -32 34 C -35 14 -33 2 -24 -6 Z", c["ear"])
+    s += shape("M 4 16 C 30 16 46 66 50 110 C 53 142 44 174 30 174 C 16 172 10 134 6 90 C 3 58 -2 30 4 16 Z",
+               pal.PUPPY1["fur_shade"], None, extra='opacity="0.35"')
+    return s
+
+
+def neck_throat(n):
+    """Puppy 1's neck as the play area draws it: the throat swells forward under the chin."""
+    c = colours(n)
+    front = "M -40 -69 C -87 -61 -105 -35 -99 -15 C -94 3 -70 11 -46 15"
+    s = shape(front + " L 52 14 L 45 -40 L 19 -69 Z", c["fur"], None)
+    s += ell(-70, -22, 20, 26, c["muzzle"], None, extra='opacity="0.6"')
+    s += line(front) + line("M 52 14 L 45 -40")
+    return s
+
+
+def ear_broad(n):
+    """Puppy 2's near ear as the play area draws it: broader at the root than the shared one."""
+    c = colours(n)
+    s = shape("M -30 12 C -30 -30 4 -66 40 -80 L 56 -58 C 54 -26 44 -2 30 18 Z", c["ear"])
+    s += shape("M 40 -80 C 62 -78 72 -62 66 -46 L 56 -58 Z", c["fur"], O, 3)
+    s += shape("M -12 2 C -10 -26 10 -50 36 -64 C 40 -40 30 -16 18 2 Z", pal.PINK, None, extra='opacity="0.5"')
+    return s
+
+
+def neck_back(n):
+    """Puppy 2's neck as the play area draws it: the back rises from the haunch into the back of the
+    head. Only the back line is outlined; the rest lies under the head, the collar and the body."""
+    c = colours(n)
+    back = "M -45 -112 C 9 -109 42 -65 48 -25 C 57 15 64 69 73 117"
+    s = shape(back + " L -37 53 L -91 23 L -91 -87 Z", c["fur"], None)
+    s += shape("M 2 -22 C 10 -40 36 -40 46 -24 C 54 -6 44 20 24 22 C 6 22 -6 -6 2 -22 Z", c["spot"], None)
+    s += circ(8, -76, 10, c["spot"], None, extra='opacity="0.8"')
+    s += line(back)
+    return s
+
+
 def neck(n):
     c = colours(n)
     return shape("M -52 14 L -46 -40 Q 0 -54 46 -40 L 52 14 Z", c["fur"], O, SW)
@@ -217,6 +259,11 @@ def part_table(n):
         "mouth_chew": (lambda: mouth(n, "chew"), (-106, 4, -60, 32)),
         "muzzle": (lambda: muzzle(n), (-100, -34, 16, 42)),
         "ear_near": (lambda: ear_near(n), (-24, -82, 72, 24) if n == 2 else (-34, -28, 72, 132)),
+        # the play-area puppy's own pictures
+        **({"ear_long": (lambda: ear_long(n), (-40, -34, 82, 212)),
+            "neck_throat": (lambda: neck_throat(n), (-104, -74, 56, 20))} if n == 1 else
+           {"neck_back": (lambda: neck_back(n), (-96, -118, 78, 122)),
+            "ear_broad": (lambda: ear_broad(n), (-36, -86, 74, 24))}),
     }
 
 

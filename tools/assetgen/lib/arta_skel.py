@@ -6,6 +6,7 @@ loop seamless (each function is periodic over the animation's length) and the mo
 import json
 import math
 
+from lib import arta_fit as F
 from lib import arta_puppy as P
 from lib.arta_svg import doc, render
 
@@ -340,32 +341,152 @@ def _timelines(T, f, sx):
     return bones
 
 
-def skeleton_json(n, cx, sx, k=1.0):
+def _fit_layout(n, cx, sx):
+    """Bones of a play-area puppy placed by arta_fit: (bones, picture offset and scale per bone)."""
+    world = {"root": (cx, 0.0)}
+    for b, _, (px, py) in P.BONES:
+        world[F.PICTURE_BONE.get(b, b)] = (cx + px * sx, -py)
+    parent = {F.PICTURE_BONE.get(b, b): F.PICTURE_BONE.get(p, p) for b, p, _ in P.BONES}
+    pic = dict(world)
+    scale = {b: 1.0 for b in world}
+    turn = {}
+
+    def subtree(root):
+        out = [root]
+        for b in world:
+            q = b
+            while q in parent:
+                q = parent[q]
+                if q == root:
+                    out.append(b)
+                    break
+        return out
+
+    def move(bone, dx, dy):
+        for b in subtree(bone):
+            world[b] = (world[b][0] + dx, world[b][1] + dy)
+            pic[b] = (pic[b][0] + dx, pic[b][1] + dy)
+
+    for op in F.PARTS[n]:
+        if op[0] == "move":
+            move(op[1], op[2], op[3])
+        elif op[0] in ("move_to", "place_head"):
+            bone, (x, y) = (op[1], op[2]) if op[0] == "move_to" else ("head", op[1])
+            move(bone, x - world[bone][0], y - world[bone][1])
+        elif op[0] == "scale":
+            ox, oy = world[op[1]]
+            s = op[2]
+            for b in subtree(op[1]):
+                world[b] = (ox + (world[b][0] - ox) * s, oy + (world[b][1] - oy) * s)
+                pic[b] = (ox + (pic[b][0] - ox) * s, oy + (pic[b][1] - oy) * s)
+                scale[b] *= s
+        elif op[0] == "turn":
+            turn[op[1]] = op[2]
+        elif op[0] == "joint":
+            world[op[1]] = (world[op[1]][0] + op[2], world[op[1]][1] + op[3])
+    world["body"] = F.body_bone(n)
+
+    bones = [{"name": "root", "x": _r(cx)}]
+    for b, _, _ in P.BONES:
+        b = F.PICTURE_BONE.get(b, b)
+        q = parent[b]
+        bone = {"name": b, "parent": q, "x": _r((world[b][0] - world[q][0]) / scale[q]),
+                "y": _r((world[b][1] - world[q][1]) / scale[q])}
+        if abs(scale[b] / scale[q] - 1) > 1e-6:
+            bone.update(scaleX=round(scale[b] / scale[q], 4), scaleY=round(scale[b] / scale[q], 4))
+        if b in turn:
+            bone["rotation"] = turn[b]
+        bones.append(bone)
+    for b, ((x, y), rot) in F.helpers(n).items():
+        bone = {"name": b, "parent": "face", "x": _r((x - world["face"][0]) / scale["face"]),
+                "y": _r((y - world["face"][1]) / scale["face"])}
+        if rot:
+            bone["rotation"] = rot
+        bones.append(bone)
+    shift = {b: ((pic[b][0] - world[b][0]) / scale[b], (pic[b][1] - world[b][1]) / scale[b]) for b in world}
+    return bones, shift
+
+
+def _fit_motion(n, bones, sx):
+    """Wraps an animation's pose function for a play-area puppy: its parts swing less
+    (arta_fit.SWING), and while eating it bows (arta_fit.LEAN) towards the plate, the legs and
+    the haunch staying put and the near ear still hanging."""
+    from lib import arta_rig as RIG
+    world = RIG.pose({"bones": bones, "animations": {}})
+    jx, jy = world["body"][4], world["body"][5]
+    qx, qy = F.LEAN[n][1], 0.0
+    still = ("front_lag_uper_arm_L", "front_lag_uper_arm_R", "leg_back")
+
+    def bow(th):
+        c, s = math.cos(th), math.sin(th)
+        # the body turns about the front paws: its joint moves by d
+        ux, uy = qx - jx, qy - jy
+        d = (ux - (c * ux - s * uy), uy - (s * ux + c * uy))
+        out = {}
+        for b in still:
+            px, py = world[b][4] - jx, world[b][5] - jy
+            vx, vy = px - d[0], py - d[1]
+            out[b] = (c * vx + s * vy - px, -s * vx + c * vy - py)
+        return d, out
+
+    def wrap(name, f, T):
+        lean = F.LEAN[n][0] if name in F.LEAN_ANIMS else 0.0
+
+        def g(t):
+            p = f(t)
+            for b, k_turn in F.SWING.get(n, {}).items():
+                if b in p:
+                    p[b][0] *= k_turn
+            e = env(t, T, 0.3) if lean else 0.0
+            if e:
+                d, legs = bow(math.radians(lean * e))
+                add(p, "body", lean * e, d[0] / sx, d[1])
+                for b, (dx, dy) in legs.items():
+                    add(p, b, -lean * e, dx / sx, dy)
+                add(p, "ear_L", -(lean + 14) * e)
+            return p
+        return g
+    return wrap
+
+
+def skeleton_json(n, cx, sx, k=1.0, fit=False):
+    """`fit`: the play-area layout (arta_fit), with the bath's helper bones."""
     parts = P.part_table(n)
-    bones = [{"name": "root", "x": cx}]
+    rename = F.PICTURE_BONE if fit else {}
+    swap = F.PICTURES.get(n, {}) if fit else {}
+    slot_table = [(s, b, swap.get(a, a)) for s, b, a in P.SLOTS]
+    if fit:
+        bones, shift = _fit_layout(n, cx, sx)
+    else:
+        shift = {}
+        bones = [{"name": "root", "x": cx}]
+        for b, parent, (px, py) in P.BONES:
+            qx, qy = P.BONE_POS[parent]
+            bones.append({"name": b, "parent": parent, "x": _r((px - qx) * sx), "y": _r(-(py - qy))})
     if k != 1.0:
         bones[0].update(scaleX=k, scaleY=k)
-    for b, parent, (px, py) in P.BONES:
-        qx, qy = P.BONE_POS[parent]
-        bones.append({"name": b, "parent": parent, "x": _r((px - qx) * sx), "y": _r(-(py - qy))})
-    slots = [{"name": s, "bone": b, "attachment": a} for s, b, a in P.SLOTS]
-    per_slot = {s: {a} for s, _, a in P.SLOTS}
+    slots = [{"name": s, "bone": rename.get(b, b), "attachment": a} for s, b, a in slot_table]
+    per_slot = {s: {a} for s, _, a in slot_table}
     for T, f, att in ANIMS.values():
         for s, keys in att.items():
             per_slot[s].update(k[1] for k in keys)
     skin = {}
-    for s, _, _ in P.SLOTS:
+    for s, b, _ in slot_table:
         skin[s] = {}
+        dx, dy = shift.get(rename.get(b, b), (0.0, 0.0))
         for a in sorted(per_slot[s]):
             x0, y0, x1, y1 = parts[a][1]
             w, h = math.ceil(x1 - x0), math.ceil(y1 - y0)
-            skin[s][a] = {"x": _r((x0 + w / 2) * sx), "y": _r(-(y0 + h / 2)),
+            skin[s][a] = {"x": _r((x0 + w / 2) * sx + dx), "y": _r(-(y0 + h / 2) + dy),
                           "width": _r(w * sx), "height": h}
     anims = {}
+    motion = _fit_motion(n, bones, sx) if fit else None
     for name, (T, f, att) in ANIMS.items():
-        a = {"bones": _timelines(T, f, sx)}
+        if motion:
+            f = motion(name, f, T)
+        a = {"bones": {rename.get(b, b): v for b, v in _timelines(T, f, sx).items()}}
         slot_tl = {}
-        setup = {s: at for s, _, at in P.SLOTS}
+        setup = {s: at for s, _, at in slot_table}
         for s, keys in att.items():
             ks = [{"time": 0, "name": setup[s]}] + [{"time": _r(t), "name": nm} for t, nm in keys]
             ks.append({"time": _r(T), "name": setup[s]})
@@ -384,5 +505,5 @@ def skeleton_json(n, cx, sx, k=1.0):
     return data
 
 
-def write_json(n, cx, sx, out, k=1.0):
-    out.write_text(json.dumps(skeleton_json(n, cx, sx, k), separators=(",", ":")))
+def write_json(n, cx, sx, out, k=1.0, fit=False):
+    out.write_text(json.dumps(skeleton_json(n, cx, sx, k, fit), separators=(",", ":")))

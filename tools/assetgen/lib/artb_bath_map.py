@@ -15,44 +15,16 @@ import zlib
 from pathlib import Path
 
 from lib import arta_puppy as PUP
+from lib import arta_rig as RIG
 from lib import arta_skel as SKEL
+from lib.arta_fit import FIXED_MARKERS, FIXED_OFFSETS, HOLDERS, PUPPY_AT, PUPPY_SX, SMALL
 
-# The bath places the puppy here, drawn at 0.8 horizontally (skeleton units to bath-layer units).
-PUPPY_AT = {1: (338.0, 248.0), 2: (257.0, 248.0)}
-PUPPY_SX = 0.8
 # Above this line the puppy shows over the front water and the tub.
 WATERLINE = 405.0
 ERODE = 5          # a marker stays this far inside the body, so the idle breathing keeps it there
 GRID = 3           # candidate spacing, skeleton units
-
-# Rows the design fixes: marker points (bath layer) and bubble offsets (skeleton units from the bone).
-FIXED_MARKERS = {
-    1: {0: (613.82, 481.76), 1: (626.79, 501.7), 2: (631.81, 521.65), 60: (422, 578), 100: (423, 676),
-        106: (522, 463), 249: (526, 484)},
-    2: {0: (487, 662), 1: (498, 654), 2: (496, 682), 60: (283, 616), 100: (380, 661), 106: (528, 524),
-        249: (469, 480)},
-}
-FIXED_OFFSETS = {
-    1: {0: (14.09, -7.11), 2: (51.06, -20.08), 26: (49.16, 48.13), 106: (12.49, 188.03), 248: (143.33, 59.22)},
-    2: {0: (43.97, -46.2), 30: (14.44, 120.99), 106: (15.92, 232.71), 248: (-16.99, 206.77)},
-}
-
-# The small bubbles on the nose (markers 60..69) and the ear (markers 100..103): holder bone, offset,
-# anchor and picture size, then the bubbles' points inside the holder.
-HOLDERS = {
-    1: {"nose": ("mouth_up", (20.16, -34.02), (0, 0), (130, 180)),
-        "ear": ("ear_R", (7.21, -13.43), (0, 0), (60, 100))},
-    2: {"nose": ("mouth_up", (-3.12, -17.46), (0.3, 0), (90, 170)),
-        "ear": ("ear_R", (10.76, -4.43), (0.9, 0.3), (76, 84))},
-}
-SMALL = {
-    1: [(21, 90.95), (37.55, 105.51), (60, 120), (74.42, 146.24), (31.55, 132.5), (46.27, 156.62),
-        (78.85, 165.52), (116.34, 155.78), (90.76, 131.55), (52.2, 75.33), (26.72, 36.04), (24.31, 66.02),
-        (38.23, 57.54), (36.6, 89.2)],
-    2: [(44.08, 35.35), (16.07, 56.06), (7.89, 105.82), (26.12, 138.94), (49.38, 110.6), (46.77, 86.21),
-        (49.08, 156.12), (64.76, 58.55), (1.78, 79.32), (62.98, 104.41), (61.04, 50.32), (44.6, 68.48),
-        (32.9, 49.16), (32.12, 48.75)],
-}
+# A designed row whose bubble lands farther than this from its marker fails the build (skeleton units).
+BUBBLE_SLACK = 45.0
 
 
 def attached_bone(n, i):
@@ -83,12 +55,12 @@ def _skeleton_params(n):
     raise KeyError(f"dog_{n}")
 
 
-def _bone_world(skel):
-    world = {}
-    for b in skel["bones"]:
-        px, py = world.get(b.get("parent"), (0.0, 0.0))
-        world[b["name"]] = (px + b.get("x", 0.0), py + b.get("y", 0.0))
-    return world
+def _bone_world(skel, anim=None, t=0.0):
+    return {b: (m[4], m[5]) for b, m in RIG.pose(skel, anim, t).items()}
+
+
+def _bone_rotation(skel, bone):
+    return next(b.get("rotation", 0.0) for b in skel["bones"] if b["name"] == bone)
 
 
 # ---------------------------------------------------------------- masks
@@ -132,18 +104,16 @@ def _png_alpha(data):
     return w, h, rows
 
 
-# Skeleton-space window of the masks: x -200..320 from the root, y -20..520 above the floor.
+# Skeleton-space window of the masks, from the root: x -200..320, y -20..520 above the floor.
 X0, Y0, W, H = -200, -520, 520, 540
 
 
-def _mask(n, sx, slots=None):
-    """Set of (x, y) skeleton-space grid points (relative to the root) covered by the slots."""
-    attach = None
-    if slots is not None:
-        attach = {s: None for s, _, _ in PUP.SLOTS if s not in slots}
-    body = PUP.figure(n, attach=attach, sx=sx)
+def _mask(n, skel, cx, sx, slots=None, anim=None, t=0.0):
+    """Set of (x, y) skeleton-space grid points covered by the slots, as the game poses them."""
+    body = RIG.svg_body(n, skel, RIG.pose(skel, anim, t), slots, stretch=sx)
+    x0 = X0 + cx
     svg = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" '
-           f'viewBox="{X0} {Y0} {W} {H}">{body}</svg>')
+           f'viewBox="{x0} {Y0} {W} {H}">{body}</svg>')
     png = subprocess.run(["rsvg-convert", "-f", "png"], input=svg.encode(), capture_output=True, check=True).stdout
     w, h, rows = _png_alpha(png)
 
@@ -155,7 +125,7 @@ def _mask(n, sx, slots=None):
     for py in range(0, h, GRID):
         for px in range(0, w, GRID):
             if opaque(px, py) and all(opaque(px + dx, py + dy) for dx, dy in ring):
-                pts.add((X0 + px + 0.5, -(Y0 + py + 0.5)))
+                pts.add((x0 + px + 0.5, -(Y0 + py + 0.5)))
     return pts
 
 
@@ -185,7 +155,7 @@ def _nearest(candidates, p):
 
 def dirt_map(n):
     cx, sx, k = _skeleton_params(n)
-    skel = SKEL.skeleton_json(n, cx, sx, k=k)
+    skel = SKEL.skeleton_json(n, cx, sx, k=k, fit=True)
     world = _bone_world(skel)
     ox, oy = PUPPY_AT[n]
 
@@ -196,10 +166,11 @@ def dirt_map(n):
         return ((p[0] - ox) / PUPPY_SX, p[1] - oy)
 
     def visible(pts):
-        return {(x + cx, y) for x, y in pts if oy + y >= WATERLINE}
+        return {(x, y) for x, y in pts if oy + y >= WATERLINE}
 
-    body = visible(_mask(n, sx))
-    per_slot = {s: visible(_mask(n, sx, {s})) for s in {s for v in BONE_SLOTS.values() for s in v}}
+    body = visible(_mask(n, skel, cx, sx))
+    per_slot = {s: visible(_mask(n, skel, cx, sx, {s})) for s in {s for v in BONE_SLOTS.values() for s in v}}
+    check_fixed_rows(n, skel, cx, sx)
 
     markers = {i: to_skel(p) for i, p in FIXED_MARKERS[n].items()}
     offsets = dict(FIXED_OFFSETS[n])
@@ -230,8 +201,7 @@ def dirt_map(n):
             i = marker0 + j
             if i in markers:
                 continue
-            sxp, syp = SMALL[n][first + j]
-            markers[i] = _nearest(body, (bx + dx - ax * w + sxp, by + dy - ay * h + syp))
+            markers[i] = _nearest(body, small_bubble(n, skel, world, first + j))
 
     # The attached bubbles, group by group, over their own pictures.
     for bone in ("ear_L", "head", "face", "body"):
@@ -255,6 +225,42 @@ def dirt_map(n):
                     for i in range(250)],
         "offsets": {str(i): [round(offsets[i][0], 2), round(offsets[i][1], 2)] for i in sorted(offsets)},
     }
+
+
+def small_bubble(n, skel, world, k):
+    """Skeleton-space point of small bubble k: its holder turns with its bone's own rotation."""
+    part = "nose" if k < 10 else "ear"
+    bone, (dx, dy), (ax, ay), (w, h) = HOLDERS[n][part]
+    bx, by = world[bone]
+    r = math.radians(_bone_rotation(skel, bone))
+    u, v = SMALL[n][k][0] - ax * w, SMALL[n][k][1] - ay * h
+    return (bx + dx + u * math.cos(r) - v * math.sin(r), by + dy + u * math.sin(r) + v * math.cos(r))
+
+
+def check_fixed_rows(n, skel, cx, sx, times=(0.0, 0.5, 1.0, 1.5)):
+    """Fails when a designed marker lies off the visible puppy, at the setup pose or while it idles,
+    or when a designed bubble (or the nose and ear bubbles of markers 60 and 100) lands too far
+    from its marker: the art has moved away from the rows."""
+    ox, oy = PUPPY_AT[n]
+    marks = {i: ((p[0] - ox) / PUPPY_SX, p[1] - oy) for i, p in FIXED_MARKERS[n].items()}
+    faults = []
+    for anim, t in [(None, 0.0)] + [("idle", t) for t in times]:
+        body = _mask(n, skel, cx, sx, anim=anim, t=t)
+        for i, (x, y) in marks.items():
+            # the mask's grid is GRID units wide: a point inside lies within that of a grid point
+            if not any(abs(x - px) <= GRID and abs(y - py) <= GRID for px, py in body):
+                faults.append(f"marker {i} off the puppy ({anim or 'setup'} {t:.1f} s)")
+    world = _bone_world(skel)
+    placed = {i: (world[attached_bone(n, i)][0] + o[0], world[attached_bone(n, i)][1] + o[1])
+              for i, o in FIXED_OFFSETS[n].items() if i in marks}
+    placed[60] = small_bubble(n, skel, world, 0)
+    placed[100] = small_bubble(n, skel, world, 10)
+    for i, p in placed.items():
+        d = math.hypot(p[0] - marks[i][0], p[1] - marks[i][1])
+        if d > BUBBLE_SLACK:
+            faults.append(f"bubble {i} lies {d:.0f} units from its marker")
+    if faults:
+        raise ValueError(f"dog_{n}: the fixed dirt-map rows no longer fit the art: " + "; ".join(faults))
 
 
 def write_dirt_map(n, out):

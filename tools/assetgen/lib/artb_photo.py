@@ -141,7 +141,9 @@ def flash():
 
 
 def shadow():
-    return 320, 60, '<ellipse cx="160" cy="30" rx="150" ry="24" fill="#5a3d2b" fill-opacity="0.25"/>'
+    """The puppy's shadow; the picture rides on the puppy at a fixed point left of its feet, so the
+    ellipse is drawn right of the picture's centre, under both puppies' paws."""
+    return 440, 60, '<ellipse cx="276" cy="30" rx="136" ry="24" fill="#5a3d2b" fill-opacity="0.25"/>'
 
 
 def main_panel():

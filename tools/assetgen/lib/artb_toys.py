@@ -96,10 +96,10 @@ def dish(tilt=0):
 
 def dish_on_face():
     """The dish in the puppy's mouth. The picture rides on a neck or mouth bone at an offset that
-    leaves its centre on the chest: the dish is drawn up and to the left of it, where the mouths are."""
+    leaves its centre below and left of the mouth: the dish is drawn up and to the right of it."""
     w, h = 300, 280
     fw, fh, frag = dish(-12)
-    cx, cy = w / 2 - 52, h / 2 - 100
+    cx, cy = w / 2 + 32, h / 2 - 24
     return w, h, fit(frag, fw, fh, cx - 73, cy - 38, 146, 76)
 
 
