@@ -170,7 +170,8 @@ def phase_picture(phase, n, out):
         pose["head"] = (-8, 0, 0, 1)
     if phase == 5:
         # sits back from its bowl and looks down into it
-        pose["head"] = (22, 0, 0, 1)
+        # puppy 2's snout sits higher on its head, so it bows further to look into the bowl
+        pose["head"] = (22 if n == 1 else 34, 0, 0, 1)
         att["mouth"] = "mouth_open"
         k, px = 0.84, 360
     if phase == 4:
