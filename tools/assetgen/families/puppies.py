@@ -8,10 +8,11 @@ from lib import arta_skel as K
 # (file stem, puppy, root x, horizontal stretch, size): the play-area and main-screen puppies are
 # drawn squeezed horizontally by their scenes, so their art is widened to match; the completion
 # puppy is shown at 0.6 and is drawn larger to fill the stage. Every scene draws the play area's
-# layout; the other scenes' roots sit where that layout's legs stand where the scene has them.
+# layout; the other scenes' roots sit where that layout's legs stand where the scene has them (the
+# main screen's puppy 2 a little further back, its nose clear of the camera).
 SKELETONS = [
     ("dog_1", 1, 130, 1.15, 1.0), ("dog_2", 2, 190, 1.15, 1.0),
-    ("dog_1_main_screen", 1, 114, 1.12, 1.0), ("dog_2_main_screen", 2, 224, 1.12, 1.0),
+    ("dog_1_main_screen", 1, 114, 1.12, 1.0), ("dog_2_main_screen", 2, 248, 1.12, 1.0),
     ("dog_1_comp", 1, -184, 1.0, 1.25), ("dog_2_comp", 2, -55, 1.0, 1.25),
 ]
 
