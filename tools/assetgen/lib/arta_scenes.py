@@ -175,7 +175,7 @@ def phase_picture(phase, n, out):
         att["mouth"] = "mouth_open"
         k, px = 0.84, 360
     if phase == 4:
-        pose["front_lag_uper_arm_L"] = (-60, 0, 20, 1)
+        pose["front_lag_uper_arm_L"] = (-35, 0, 14, 1)
     pup = puppy(n, px, 520, k, pose, att)
     if phase == 2:
         pup = f'<g clip-path="url(#inTub)">{pup}</g>'
