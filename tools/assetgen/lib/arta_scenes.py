@@ -1,6 +1,11 @@
 """Flat pictures of the puppies: the selection cards and the loading-curtain pictures per phase."""
+import copy
+from functools import lru_cache
+
 from lib import palette as pal
-from lib import arta_puppy as P
+from lib import arta_fit as F
+from lib import arta_rig as R
+from lib import arta_skel as K
 from lib.arta_svg import doc, render, ell, circ, shape, line, rrect, star, heart, paw
 
 O = pal.OUTLINE
@@ -8,8 +13,44 @@ HAPPY_POSE = {"ear_L": (24, 0, 0, 1), "ear_R": (-10, 0, 0, 1), "tail": (22, 0, 0
 HAPPY_ATT = {"mouth": "mouth_open"}
 
 
+# Root x of the flat puppies: the play area's layout, its legs where the pictures always had them.
+ROOT_X = {1: -47, 2: -23}
+
+
+@lru_cache(maxsize=None)
+def _skeleton(n):
+    return K.skeleton_json(n, ROOT_X[n], 1.0, same=True)
+
+
+def _posed(n, pose, attach):
+    """The puppy skeleton in a still pose: (skeleton, world transforms). `pose`: {bone: (degrees
+    counter-clockwise, dx, dy up, scale)}; `attach`: {slot: attachment}."""
+    skel = copy.deepcopy(_skeleton(n))
+    bones = {}
+    for b, (r, dx, dy, sc) in pose.items():
+        # the long ears swing as little as the play area lets them
+        r *= F.SWING.get(n, {}).get(b, 1.0) if b != "head" else 1.0
+        bones[b] = {"rotate": [{"time": 0, "angle": r}], "translate": [{"time": 0, "x": dx, "y": dy}],
+                    "scale": [{"time": 0, "x": sc, "y": sc}]}
+    skel["animations"] = {"still": {"bones": bones}}
+    for slot in skel["slots"]:
+        slot["attachment"] = attach.get(slot["name"], slot["attachment"])
+    return skel, R.pose(skel, "still")
+
+
+def head_at(n, pose=None):
+    """Where the top of the head is in a picture's puppy (SVG axes, feet at the origin)."""
+    _, world = _posed(n, pose if pose is not None else HAPPY_POSE, {})
+    x, y = R.apply(world["head"], (0, 0))
+    a, b, c, d, _, _ = world["head"]
+    # the head picture rises about 190 units above its joint
+    tx, ty = x + b * 190, y + d * 190
+    return tx, -ty
+
+
 def puppy(n, x, y, k, pose=None, attach=None, mirror=False):
-    fig = P.figure(n, pose if pose is not None else HAPPY_POSE, attach if attach is not None else HAPPY_ATT)
+    skel, world = _posed(n, pose if pose is not None else HAPPY_POSE, attach if attach is not None else HAPPY_ATT)
+    fig = R.svg_body(n, skel, world)
     fx = -k if mirror else k
     return f'<g transform="translate({x} {y}) scale({fx} {k})">{fig}</g>'
 
@@ -19,7 +60,8 @@ def character(n, mirror, out):
     w, h = 330, 400
     body = ell(w / 2, h - 24, 130, 18, "#000000", None, extra='opacity="0.12"')
     # the picture is drawn mirrored by the scene when `mirror`, so the art itself is never flipped
-    body += puppy(n, w / 2 - 20, h - 26, 0.78)
+    # small enough that the tips of the raised ears stay on the card
+    body += puppy(n, w / 2 - 20, h - 24, 0.7)
     render(doc(w, h, body), out, w, h)
 
 
@@ -37,7 +79,9 @@ def _props(phase, n):
         back += line("M 500 190 Q 520 170 540 190", pal.WHITE, 6)
         hat = shape("M -40 0 L 0 -110 L 40 0 Z", pal.PINK) + circ(0, -112, 14, pal.YELLOW)
         hat += line("M -26 -36 L 26 -36 M -14 -72 L 14 -72", pal.WHITE, 6)
-        front += f'<g transform="translate(262 166) rotate(-14)">{hat}</g>'
+        # the hat sits on the crown of the puppy drawn at x 300, scale 0.88
+        hx, hy = head_at(n)
+        front += f'<g transform="translate({300 + 0.88 * hx + 2:.1f} {520 + 0.88 * hy + 14:.1f}) rotate(-14)">{hat}</g>'
         front += _sparkles([(120, 120, 18), (610, 150, 14), (110, 300, 12)])
     elif phase == 2:  # bath: the puppy sits in a tub full of foam (the tub's front is drawn by _tub)
         for x, y, r in ((120, 150, 18), (560, 200, 22), (600, 290, 14), (90, 260, 12)):
@@ -126,11 +170,12 @@ def phase_picture(phase, n, out):
         pose["head"] = (-8, 0, 0, 1)
     if phase == 5:
         # sits back from its bowl and looks down into it
-        pose["head"] = (22, 0, 0, 1)
+        # puppy 2's snout sits higher on its head, so it bows further to look into the bowl
+        pose["head"] = (22 if n == 1 else 34, 0, 0, 1)
         att["mouth"] = "mouth_open"
         k, px = 0.84, 360
     if phase == 4:
-        pose["front_lag_uper_arm_L"] = (-60, 0, 20, 1)
+        pose["front_lag_uper_arm_L"] = (-35, 0, 14, 1)
     pup = puppy(n, px, 520, k, pose, att)
     if phase == 2:
         pup = f'<g clip-path="url(#inTub)">{pup}</g>'

@@ -449,14 +449,44 @@ def _fit_motion(n, bones, sx):
     return wrap
 
 
-def skeleton_json(n, cx, sx, k=1.0, fit=False):
-    """`fit`: the play-area layout (arta_fit), with the bath's helper bones."""
+# Where each play-area puppy was laid out (root x, horizontal stretch); the other scenes' puppies
+# reuse that layout, re-rooted and re-stretched.
+FIT_AT = {1: (130, 1.15), 2: (190, 1.15)}
+
+
+def _same_layout(n, cx, sx):
+    """The play-area layout without the bath's helper bones, its parts on their usual bone names,
+    placed at root x `cx` and stretched by `sx` instead of the play area's."""
+    fcx, fsx = FIT_AT[n]
+    bones, shift = _fit_layout(n, fcx, fsx)
+    back = {v: k for k, v in F.PICTURE_BONE.items()}
+    kept = []
+    for b in bones:
+        if b["name"] in F.PICTURE_BONE:
+            continue
+        b = dict(b)
+        b["name"] = back.get(b["name"], b["name"])
+        if "parent" in b:
+            b["parent"] = back.get(b["parent"], b["parent"])
+            b["x"] = _r(b["x"] * sx / fsx)
+        else:
+            b["x"] = _r(cx)
+        kept.append(b)
+    shift = {back.get(b, b): (dx * sx / fsx, dy) for b, (dx, dy) in shift.items()}
+    return kept, shift
+
+
+def skeleton_json(n, cx, sx, k=1.0, fit=False, same=False):
+    """`fit`: the play-area layout (arta_fit), with the bath's helper bones; `same`: that layout
+    alone, for the puppies of the other scenes."""
     parts = P.part_table(n)
     rename = F.PICTURE_BONE if fit else {}
-    swap = F.PICTURES.get(n, {}) if fit else {}
+    swap = F.PICTURES.get(n, {}) if (fit or same) else {}
     slot_table = [(s, b, swap.get(a, a)) for s, b, a in P.SLOTS]
     if fit:
         bones, shift = _fit_layout(n, cx, sx)
+    elif same:
+        bones, shift = _same_layout(n, cx, sx)
     else:
         shift = {}
         bones = [{"name": "root", "x": cx}]
@@ -505,5 +535,5 @@ def skeleton_json(n, cx, sx, k=1.0, fit=False):
     return data
 
 
-def write_json(n, cx, sx, out, k=1.0, fit=False):
-    out.write_text(json.dumps(skeleton_json(n, cx, sx, k, fit), separators=(",", ":")))
+def write_json(n, cx, sx, out, k=1.0, fit=False, same=False):
+    out.write_text(json.dumps(skeleton_json(n, cx, sx, k, fit, same), separators=(",", ":")))

@@ -308,7 +308,7 @@ def popup_box(out):
 # puppy 1 and (512, 250) for puppy 2, while both cheeks sit near (481, 262) while it shows. The
 # mark is drawn that far off the picture's middle, small enough to stay clear of puppy 1's
 # hanging ear.
-KISS_OFFSET = (-32, 4)
+KISS_OFFSET = (-26, 23)
 KISS_SIZE = (40, 28)
 
 
