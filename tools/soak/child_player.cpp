@@ -30,6 +30,14 @@ Command make(K kind) {
     return c;
 }
 
+Command fingerAt(K kind, int id, float x, float y) {
+    Command c = make(kind);
+    c.id = id;
+    c.x1 = x;
+    c.y1 = y;
+    return c;
+}
+
 long residentKb() {
     std::ifstream in("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -601,31 +609,19 @@ void ChildPlayer::tap(float x, float y) {
 
 void ChildPlayer::down(int id, float x, float y) {
     if (fingersDown_.count(id)) return;
-    Command c = make(K::Down);
-    c.id = id;
-    c.x1 = x;
-    c.y1 = y;
-    push(c);
+    push(fingerAt(K::Down, id, x, y));
     fingersDown_[id] = {x, y};
 }
 
 void ChildPlayer::move(int id, float x, float y) {
     if (!fingersDown_.count(id)) return;
-    Command c = make(K::Move);
-    c.id = id;
-    c.x1 = x;
-    c.y1 = y;
-    push(c);
+    push(fingerAt(K::Move, id, x, y));
     fingersDown_[id] = {x, y};
 }
 
 void ChildPlayer::up(int id, float x, float y) {
     if (!fingersDown_.count(id)) return;
-    Command c = make(K::Up);
-    c.id = id;
-    c.x1 = x;
-    c.y1 = y;
-    push(c);
+    push(fingerAt(K::Up, id, x, y));
     fingersDown_.erase(id);
 }
 
