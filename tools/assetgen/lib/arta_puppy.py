@@ -328,7 +328,3 @@ def figure(n, pose=None, attach=None, sx=1.0):
     if sx != 1.0:
         body = f'<g transform="scale({sx} 1)">{body}</g>'
     return body
-
-
-HAPPY = {"ear_L": (28, 0, 0, 1), "ear_R": (-12, 0, 0, 1), "tail": (18, 0, 0, 1), "head": (-5, 0, 0, 1)}
-HAPPY_ATT = {"mouth": "mouth_open", "eye_L": "eye_happy", "eye_R": "eyefar_happy"}

@@ -310,7 +310,6 @@ def _anims():
 
 
 ANIMS = _anims()
-ANIM_NAMES = list(ANIMS)
 
 
 def _r(v):
