@@ -10,7 +10,7 @@
 #
 #   bash scripts/web-deps.sh            build (or reuse) the prefix; its path is the last line
 #   bash scripts/web-deps.sh --print    print the prefix path only, building it first if needed
-#   bash scripts/web-deps.sh --env      print shell exports for consumers (NODE_PATH, EM_CACHE, ...)
+#   bash scripts/web-deps.sh --env      print shell exports for consumers (NODE_PATH, WW_WASM_PREFIX, ...)
 #
 # Environment: WW_WASM_CACHE (default ~/.cache/wigglewoof/wasm), WW_WASM_OPT (default -O2),
 # WW_JOBS (default 4).
@@ -21,7 +21,7 @@ CACHE="${WW_WASM_CACHE:-$HOME/.cache/wigglewoof/wasm}"
 OPT="${WW_WASM_OPT:--O2}"
 JOBS="${WW_JOBS:-4}"
 # Bump when the way a library is built changes, so old prefixes are not reused.
-RECIPE=1
+RECIPE=2
 
 MODE=build
 case "${1:-}" in
@@ -64,21 +64,9 @@ EMVER="$(tr -d '"\n ' <"$EMROOT/emscripten-version.txt")"
 TOOLCHAIN="$EMROOT/cmake/Modules/Platform/Emscripten.cmake"
 [ -f "$TOOLCHAIN" ] || die "emscripten's CMake toolchain file is missing ($TOOLCHAIN)"
 
-# Debian's emscripten cache is frozen and owned by root. emcc only reads it, but it takes a lock
-# file there, which a normal user cannot; such a user gets a private mirror of it (links to the
-# prebuilt system libraries, real directories for anything emcc wants to write).
-EM_SYS_CACHE="$EMROOT/cache"
-if [ -z "${EM_CACHE:-}" ] && [ ! -w "$EM_SYS_CACHE" ]; then
-  export EM_CACHE="$CACHE/emcache-$EMVER"
-  if [ ! -f "$EM_CACHE/.mirrored" ]; then
-    say "mirroring emscripten's read-only cache into $EM_CACHE"
-    rm -rf "$EM_CACHE"
-    mkdir -p "$EM_CACHE"
-    cp -rs "$EM_SYS_CACHE/." "$EM_CACHE/"
-    rm -f "$EM_CACHE/cache.lock"
-    touch "$EM_CACHE/.mirrored"
-  fi
-fi
+# Debian's emscripten cache is frozen: emcc, emcmake and emconfigure only read its prebuilt system
+# libraries (a normal user can too), and anything that wants to build into it - a port - fails.
+# Nothing here writes there.
 
 # --- versions -----------------------------------------------------------------------------------
 # Source package : a binary package built from it that the desktop build installs.
@@ -110,9 +98,7 @@ PREFIX="$CACHE/$KEY"
 
 print_env() {
   echo "export NODE_PATH='$NODE_PATH'"
-  [ -n "${EM_CACHE:-}" ] && echo "export EM_CACHE='$EM_CACHE'"
   echo "export WW_WASM_PREFIX='$PREFIX'"
-  echo "export PKG_CONFIG_LIBDIR='$PREFIX/lib/pkgconfig'"
 }
 
 if [ -f "$PREFIX/.complete" ]; then
@@ -215,10 +201,13 @@ compile_all() { # compile_all <log> <archive> <cflags...> -- <sources...>
   run "$log" emar rcs "$ar" "${objs[@]}"
 }
 
+T0=$(date +%s)
+step() { local now; now=$(date +%s); say "$* (+$(( now - T0 )) s)"; }
+
 cmake_lib() { # cmake_lib <name> <source dir> <cmake options...>
   local name="$1" dir="$2"; shift 2
   local log="$WORK/$name.log"
-  say "building $name"
+  step "building $name"
   run "$log" emcmake cmake -S "$dir" -B "$WORK/build-$name" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$STAGE" -DCMAKE_FIND_ROOT_PATH="$STAGE" \
     -DCMAKE_PREFIX_PATH="$STAGE" -DCMAKE_C_FLAGS_RELEASE="$CF" -DCMAKE_CXX_FLAGS_RELEASE="$CF" \
@@ -244,7 +233,7 @@ EOF
 }
 
 # zlib: compiled directly; Debian's source lacks the Windows resource file its CMake build wants.
-say "building zlib"
+step "building zlib"
 Z="$(srcdir zlib)"
 compile_all "$WORK/zlib.log" "$STAGE/lib/libz.a" -DHAVE_UNISTD_H -DHAVE_STDARG_H -- \
   "$Z"/{adler32,compress,crc32,deflate,gzclose,gzlib,gzread,gzwrite,infback,inffast,inflate,inftrees,trees,uncompr,zutil}.c
@@ -252,7 +241,7 @@ cp "$Z/zlib.h" "$Z/zconf.h" "$STAGE/include/"
 pc zlib zlib "$(upstream "${GOT[zlib]}")" "-lz"
 
 # libpng: compiled directly too; its CMake build also makes test programs and tools we don't want.
-say "building libpng"
+step "building libpng"
 P="$(srcdir libpng1.6)"
 cp "$P/scripts/pnglibconf.h.prebuilt" "$P/pnglibconf.h"
 compile_all "$WORK/libpng.log" "$STAGE/lib/libpng16.a" -I"$P" -I"$STAGE/include" -- \
@@ -291,6 +280,27 @@ cmake_lib box2d "$(srcdir box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TES
   -DBOX2D_BUILD_DOCS=OFF
 
 cmake_lib pugixml "$(srcdir pugixml)" -DPUGIXML_BUILD_TESTS=OFF
+
+# SDL2_image and SDL2_mixer install CMake targets with a "-static" suffix only; the names the
+# desktop build links are added, carrying what each needs. Their .pc files are written here, and
+# name the archives by path: emcc reads -lSDL2_mixer as a request for its own port.
+for m in SDL2_image SDL2_mixer; do
+  cat >>"$STAGE/lib/cmake/$m/${m}Config.cmake" <<EOF
+
+if(TARGET $m::$m-static AND NOT TARGET $m::$m)
+  add_library($m::$m INTERFACE IMPORTED)
+  set_target_properties($m::$m PROPERTIES INTERFACE_LINK_LIBRARIES "$m::$m-static;SDL2::SDL2")
+endif()
+EOF
+done
+pc SDL2_image SDL2_image "$(upstream "${GOT[libsdl2-image]}")" '${libdir}/libSDL2_image.a' "sdl2 libpng16" "/SDL2"
+pc SDL2_mixer SDL2_mixer "$(upstream "${GOT[libsdl2-mixer]}")" '${libdir}/libSDL2_mixer.a' sdl2 "/SDL2"
+
+# Link settings SDL2's browser back ends need (what emscripten's port would add). Names starting
+# with "$" do not survive CMake -> Ninja -> sh, so they live in a response file: link with
+# @$prefix/lib/emscripten-link.rsp.
+printf '%s\n' '-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=["$autoResumeAudioContext","$dynCall"]' \
+  >"$STAGE/lib/emscripten-link.rsp"
 
 {
   echo "$KEY_TEXT"

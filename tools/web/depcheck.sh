@@ -47,16 +47,28 @@ echo "depcheck: sound $mp3"
 
 # Our libraries by full path, our headers before emscripten's SDL 1 headers; no -lSDL2_mixer (emcc
 # turns that into its SDL2_mixer port) and no -sUSE_SDL=2.
-printf '%s\n' '-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=["$autoResumeAudioContext","$dynCall"]' >"$OUT/link.rsp"
 L="$prefix/lib"
 start=$(date +%s)
 em++ -std=c++17 -O2 -fwasm-exceptions -I"$prefix/include" -I"$prefix/include/SDL2" \
   "$ROOT/tools/web/depcheck.cpp" \
   "$L/libSDL2_mixer.a" "$L/libSDL2_image.a" "$L/libpng16.a" "$L/libz.a" "$L/libbox2d.a" \
-  "$L/libpugixml.a" "$L/libSDL2.a" "@$OUT/link.rsp" \
+  "$L/libpugixml.a" "$L/libSDL2.a" "@$L/emscripten-link.rsp" \
   -sALLOW_MEMORY_GROWTH=1 -sSINGLE_FILE=1 -sEXIT_RUNTIME=1 \
   --embed-file "$OUT/data@/data" -o "$OUT/depcheck.js"
 echo "depcheck: linked in $(( $(date +%s) - start )) s, $(stat -c %s "$OUT/depcheck.js") bytes of .js (wasm inside)"
+
+# The same program through the prefix's CMake packages, as a find_package() project sees them: it
+# must link our archives, never emscripten's port.
+cmake_log="$OUT/cmake.log"
+if ! { emcmake cmake -S "$ROOT/tools/web" -B "$OUT/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+         -DCMAKE_FIND_ROOT_PATH="$prefix" -DSDL2_DIR="$prefix/lib/cmake/SDL2" &&
+       cmake --build "$OUT/cmake"; } >"$cmake_log" 2>&1; then
+  tail -n 30 "$cmake_log"; echo "depcheck: the CMake build failed (log: $cmake_log)"; exit 1
+fi
+if grep -q 'USE_SDL' "$OUT/cmake/build.ninja" || ! grep -qF "$prefix/lib/libSDL2_mixer.a" "$OUT/cmake/build.ninja"; then
+  echo "depcheck: the CMake build did not link the prefix's libraries"; exit 1
+fi
+echo "depcheck: the CMake packages link the prefix's libraries"
 
 cat >"$OUT/depcheck.html" <<'EOF'
 <!doctype html>
