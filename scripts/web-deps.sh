@@ -96,20 +96,31 @@ KEY+="_z-$(upstream "${WANT[zlib]}")_box2d-$(upstream "${WANT[box2d]}")"
 KEY+="_pugixml-$(upstream "${WANT[pugixml]}")_em-$EMVER${OPT//[^A-Za-z0-9]/}-$HASH"
 PREFIX="$CACHE/$KEY"
 
-print_env() {
-  echo "export NODE_PATH='$NODE_PATH'"
-  echo "export WW_WASM_PREFIX='$PREFIX'"
-}
-
-if [ -f "$PREFIX/.complete" ]; then
-  say "reusing the cached libraries (built $(cat "$PREFIX/.complete"))"
+finish() {
   case "$MODE" in
     print) echo "$PREFIX" ;;
-    env) print_env ;;
+    env)
+      printf 'export NODE_PATH=%q\n' "$NODE_PATH"
+      printf 'export WW_WASM_PREFIX=%q\n' "$PREFIX"
+      ;;
     *) echo "web-deps: prefix $PREFIX" ;;
   esac
   exit 0
+}
+reuse_if_built() {
+  [ -f "$PREFIX/.complete" ] || return 0
+  say "reusing the cached libraries (built $(cat "$PREFIX/.complete"))"
+  finish
+}
+reuse_if_built
+# One build per prefix at a time; a second run waits for it and then reuses it.
+mkdir -p "$CACHE"
+exec 9>"$CACHE/$KEY.lock"
+if ! flock -n 9; then
+  say "waiting for another run building the same libraries"
+  flock 9
 fi
+reuse_if_built
 
 # --- sources ------------------------------------------------------------------------------------
 # A private apt: its own deb-src list (the system's mirrors), lists and archives, so the system's
@@ -309,8 +320,4 @@ printf '%s\n' '-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=["$autoResumeAudioContext","$d
 date -u '+%Y-%m-%d %H:%M UTC' >"$STAGE/.complete"
 rm -rf "$WORK"
 say "built in $(( $(date +%s) - START )) s"
-case "$MODE" in
-  print) echo "$PREFIX" ;;
-  env) print_env ;;
-  *) echo "web-deps: prefix $PREFIX" ;;
-esac
+finish
