@@ -16,7 +16,6 @@
 # WW_JOBS (default 4).
 set -euo pipefail
 
-ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 CACHE="${WW_WASM_CACHE:-$HOME/.cache/wigglewoof/wasm}"
 OPT="${WW_WASM_OPT:--O2}"
 JOBS="${WW_JOBS:-4}"
