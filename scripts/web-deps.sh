@@ -26,7 +26,7 @@ MODE=build
 case "${1:-}" in
   "") ;;
   --print) MODE=print ;;
-  --env) MODE=env ;;
+  --env) MODE="env" ;;
   -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
   *) echo "web-deps: unknown argument '$1' (try --help)" >&2; exit 2 ;;
 esac
@@ -171,7 +171,7 @@ for e in "${LIBS[@]}"; do
       [ "$(upstream "$v")" = "$(upstream "$want")" ] || continue
       if [ -z "$pick" ] || dpkg --compare-versions "$v" gt "$pick"; then pick="$v"; fi
     done <<<"$have"
-    [ -n "$pick" ] || die "source of $src $(upstream "$want") is not in the archive (have: $(echo $have))"
+    [ -n "$pick" ] || die "source of $src $(upstream "$want") is not in the archive (have: ${have//$'\n'/ })"
     say "$src $want is no longer in the archive; using $pick"
   fi
   GOT[$src]="$pick"
