@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <ostream>
 #include <string>
 
@@ -108,6 +109,11 @@ TEST_P(ChildVisitTest, OnePuppyPlaysEveryActivityTheOtherFollowsItsWishesBothUnt
     ASSERT_TRUE(child.visit(d.firstPuppy, Policy::RoundFirst));
     ASSERT_TRUE(child.visit(3 - d.firstPuppy, Policy::WishesOnly));
     for (const VisitRecord& v : child.visits()) std::printf("%s\n", figures(d.name, v).c_str());
+    // WW_VISIT_TRACE=DIR keeps the visit's trace there, one JSON line per event, for comparing runs.
+    if (const char* dir = std::getenv("WW_VISIT_TRACE"); dir && *dir) {
+        std::ofstream out(std::string(dir) + "/visit-" + d.name + ".jsonl");
+        for (const auto& e : h.events()) out << e.dump() << "\n";
+    }
 
     std::vector<std::string> scenes;
     for (const auto& e : h.events("scene")) scenes.push_back(e.value("name", ""));
