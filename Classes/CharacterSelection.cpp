@@ -6,7 +6,7 @@
 #include "Classes/Layout.h"
 #include "Classes/MainScreen.h"
 #include "Classes/ParticleSetup.h"
-#include "Classes/PlayArea.h"
+#include "Classes/playarea/PlayArea.h"
 #include "Classes/ViewScale.h"
 #include "Classes/demoClass.h"
 #include "engine/actions/Actions.h"

@@ -8,7 +8,7 @@
 
 #include "Classes/AppDelegate.h"
 #include "Classes/Globals.h"
-#include "Classes/PlayArea.h"
+#include "Classes/playarea/PlayArea.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Headless.h"
 #include "engine/render/GLRenderer.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Classes/PlayArea.h"
+#include "Classes/playarea/PlayArea.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
@@ -22,7 +22,7 @@ const char* playAreaActivity() {
         auto* area = dynamic_cast<PlayArea*>(c);
         if (!area) continue;
         for (int n = 1; n <= 5; ++n)
-            if (isPhaseShown(area->*PlayArea::phase(n).root)) return kNames[n - 1];
+            if (isPhaseShown(area->activity(n).root())) return kNames[n - 1];
         return "none";
     }
     return nullptr;

@@ -3,7 +3,7 @@
 #include "Classes/CharacterSelection.h"
 #include "Classes/LanguageSelection.h"
 #include "Classes/MainScreen.h"
-#include "Classes/PlayArea.h"
+#include "Classes/playarea/PlayArea.h"
 #include "engine/render/Sprite.h"
 
 using namespace ww;

@@ -15,7 +15,7 @@
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
 #include "Classes/MainScreen.h"
-#include "Classes/PlayArea.h"
+#include "Classes/playarea/PlayArea.h"
 #include "Classes/Wishes.h"
 #include "engine/base/Random.h"
 #include "engine/platform/FileUtils.h"
@@ -275,7 +275,7 @@ bool Child::live() const { return area_ && ww::Director::get().getRunningScene()
 int Child::shownPhase() const {
     if (!live()) return 0;
     for (int n = 1; n <= 5; ++n)
-        if (isPhaseShown(area_.get()->*PlayArea::phase(n).root)) return n;
+        if (isPhaseShown(area_->activity(n).root())) return n;
     return 0;
 }
 

@@ -1,4 +1,4 @@
-// The frame's contract with its phases: the phase table, the wish catalogue, the view scale that
+// The frame's contract with its activities: their build and touch orders, the wish catalogue, the view scale that
 // survives phase switches and wish fulfilment, the highlight that follows the phase, and the
 // globals that never outlive the play area.
 #include <set>
@@ -13,16 +13,7 @@
 
 using playtest::PlayAreaTest;
 
-TEST(PhaseTable, EveryPhaseFillsEverySlotAndIsBuiltAndTouchedOnce) {
-    for (int n = 1; n <= 5; ++n) {
-        const PlayArea::PhaseHooks& p = PlayArea::phase(n);
-        EXPECT_TRUE(p.root && p.build && p.enter && p.leave && p.reveal && p.curtainClosed) << n;
-        EXPECT_TRUE(p.touchesBegan && p.touchesMoved && p.touchesEnded && p.touchesCancelled) << n;
-        EXPECT_TRUE(p.update && p.backKey && p.menuAction && p.wake && p.sadExpression) << n;
-        EXPECT_TRUE(p.wishButton && p.wishWithdrawn && p.wishTapped && p.wishTaken) << n;
-        EXPECT_GT(p.curtainPictureScaleXWide, 0) << n;
-        EXPECT_GT(p.curtainCloseScaleXWide, 0) << n;
-    }
+TEST(ActivityOrders, EveryActivityIsBuiltAndTouchedOnce) {
     for (const int* order : {PlayArea::kBuildOrder, PlayArea::kTouchOrder}) {
         std::set<int> seen(order, order + 5);
         EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4, 5}));
@@ -58,6 +49,17 @@ TEST(WishCatalogue, GroupsCoverOneToEightyAndNameTheirItems) {
     }
     EXPECT_EQ(wishes::wishFor(wishes::Kind::Toy, 11), wishes::kNone);
     EXPECT_EQ(wishes::wishFor(wishes::Kind::Dress, 0), wishes::kNone);
+}
+
+TEST_F(PlayAreaTest, EveryActivityBuildsItsRootOnTheFrameAndOnlyTheCurrentOneShows) {
+    open(3, 1);
+    ASSERT_TRUE(closeCurtain());
+    for (int n = 1; n <= 5; ++n) {
+        ww::Layer* root = area->activity(n).root();
+        ASSERT_NE(root, nullptr) << n;
+        EXPECT_EQ(root->getParent(), area) << n;
+        EXPECT_EQ(isPhaseShown(root), n == 3) << n;
+    }
 }
 
 TEST_F(PlayAreaTest, HighlightFollowsThePhaseHoweverItWasReached) {

@@ -8,10 +8,10 @@
 
 #include "Classes/Layout.h"
 #include "Classes/AppDelegate.h"
-#include "Classes/DressUpWardrobe.h"
+#include "Classes/playarea/dressup/DressUpWardrobe.h"
 #include "Classes/Globals.h"
 #include "Classes/MenuTouchDown.h"
-#include "Classes/PlayArea.h"
+#include "Classes/playarea/PlayArea.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Headless.h"
 #include "engine/render/Sprite.h"

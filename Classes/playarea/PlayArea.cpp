@@ -1,6 +1,6 @@
 // Creation and layout of the play area frame: side panel, meter, wish bubble, settings panel,
 // particle helper and the five phase views, then the first phase behind the loading curtain.
-#include "Classes/PlayArea.h"
+#include "Classes/playarea/PlayArea.h"
 
 #include <cstdio>
 
@@ -108,12 +108,12 @@ bool PlayArea::init() {
     setThinkPopupPosition();
     showLoadingNext = true;
 
-    for (int n : kBuildOrder) (this->*phase(n).build)();
+    createActivities();
+    for (int n : kBuildOrder) activity(n).build();
 
     callPhase();
 
-    for (const PhaseHooks& p : kPhases)
-        if (p.sadExpression != &PlayArea::noStep) schedule(p.sadExpression, 25.0f);
+    scheduleSadExpressions(25.0f);
     schedule(&PlayArea::reduceProgress, 7.0f);
     return true;
 }

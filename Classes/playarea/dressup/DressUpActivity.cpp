@@ -3,10 +3,10 @@
 // phase switch does to them.
 #include <cstdio>
 
-#include "Classes/DressUpWardrobe.h"
+#include "Classes/playarea/dressup/DressUpWardrobe.h"
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
-#include "Classes/PlayArea.h"
+#include "Classes/playarea/PlayArea.h"
 #include "Classes/demoClass.h"
 #include "engine/actions/Actions.h"
 #include "engine/render/Sprite.h"

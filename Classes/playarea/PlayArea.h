@@ -1,16 +1,18 @@
-// The one gameplay scene: the frame shared by all five phases (side panel, progress meter, wish
-// bubble, loading curtain, moods, touch routing) and the five phases, each with its own state and
-// operations. The frame reaches a phase only through the phase table (PlayAreaPhaseTable.cpp);
-// the frame is in PlayArea*.cpp by seam, each phase in its own PlayArea<Phase>.cpp.
+// The one gameplay scene: the frame shared by all five activities (side panel, progress meter, wish
+// bubble, loading curtain, moods, touch routing), which holds the five activities and calls them
+// only through the Activity interface. The frame is in playarea/PlayArea*.cpp by seam, each
+// activity in its own folder.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "Classes/BathState.h"
-#include "Classes/DressUpState.h"
-#include "Classes/FoodState.h"
-#include "Classes/PhotoState.h"
-#include "Classes/ToysState.h"
+#include "Classes/playarea/bath/BathState.h"
+#include "Classes/playarea/dressup/DressUpState.h"
+#include "Classes/playarea/food/FoodState.h"
+#include "Classes/playarea/photo/PhotoState.h"
+#include "Classes/playarea/toys/ToysState.h"
+#include "Classes/playarea/Activity.h"
 #include "engine/base/Ref.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Layer.h"
@@ -27,38 +29,11 @@ class PlayArea : public ww::Layer {
 public:
     using Touches = std::vector<ww::Touch*>;
 
-    // What the frame asks of a phase. Every slot is filled; the no-op hooks below stand in where a
-    // phase has nothing to do.
-    using TouchHook = void (PlayArea::*)(const Touches&);
-    struct PhaseHooks {
-        ww::Layer* PlayArea::*root;         // shown at scale POSXY, hidden at scale 0
-        void (PlayArea::*build)();          // makes the view and its root layer, at creation
-        void (PlayArea::*enter)();          // the phase's part of a switch to it
-        void (PlayArea::*leave)();          // every switch, for every phase, before entering
-        void (PlayArea::*reveal)();         // the view becomes visible (no curtain, or curtain closed)
-        void (PlayArea::*curtainClosed)();  // the loading curtain's close button, before the reveal
-        bool (PlayArea::*touchesBegan)(const Touches&);  // true when the phase took the touch for itself
-        TouchHook touchesMoved;
-        TouchHook touchesEnded;
-        TouchHook touchesCancelled;
-        void (PlayArea::*update)(float);    // the per-frame step, while scheduled
-        bool (PlayArea::*backKey)();        // true when the phase used the back key
-        bool (PlayArea::*menuAction)(ww::MenuItem*);  // true when the item is the phase's
-        void (PlayArea::*wake)();           // any touch began: the phase's idle and mood timers
-        void (PlayArea::*sadExpression)();  // 25 s after the last touch ended
-        ww::Node* (PlayArea::*wishButton)(int wish);  // the button that pulses for a wish, or null
-        void (PlayArea::*wishWithdrawn)();  // a new wish is drawn: the pulses end
-        void (PlayArea::*wishTapped)(int wish);  // the bubble was tapped with one of the phase's wishes
-        bool (PlayArea::*wishTaken)(int wish);   // the wished thing is already chosen
-        // The curtain's puppy picture and close button on the wide class: horizontal scales.
-        float curtainPictureScaleXWide;
-        float curtainCloseScaleXWide;
-    };
-    // Rows for phases 1..5, the order in which the views are built and the one touches follow.
-    static const PhaseHooks kPhases[5];
+    // Activities 1..5: dressing up, bath, photo studio, toy room, feeding.
+    Activity& activity(int n) { return *activities_[n - 1]; }
+    // The order in which the views are built, and the one touches follow.
     static const int kBuildOrder[5];
     static const int kTouchOrder[5];
-    static const PhaseHooks& phase(int n) { return kPhases[n - 1]; }
 
     // A new scene holding a new play area.
     static ww::Scene* scene();
@@ -178,17 +153,6 @@ public:
     bool isAppreciationPlaying = false;
     bool isWishFill = false;
     bool firstWishScheduled = false;
-
-    // --- the no-op hooks of the phase table ----------------------------------------------------
-    void noStep() {}
-    void noUpdate(float) {}
-    bool noTouchesBegan(const Touches&) { return false; }
-    void noTouches(const Touches&) {}
-    bool noBackKey() { return false; }
-    bool noMenuAction(ww::MenuItem*) { return false; }
-    ww::Node* noWishButton(int) { return nullptr; }
-    void noWishTapped(int) {}
-    bool noWishTaken(int) { return false; }
 
     // Each phase's touch steps are virtual: the router's seam, which tests can watch.
 
@@ -393,8 +357,15 @@ private:
     // The bubble's part of a touch began; true when it took the tap.
     bool tapThinkPopup();
     void setTouchPoint(const Touches& ts);
-    // The frame's steps for touches that lifted or were lost, around the phase's `phaseStep`.
-    void endTouches(const Touches& ts, TouchHook PhaseHooks::*phaseStep);
+    // The frame's steps for touches that lifted or were lost, around the activity's `step`.
+    void endTouches(const Touches& ts, void (Activity::*step)(const Touches&));
+
+    // Makes the five activities (PlayAreaActivities.cpp).
+    void createActivities();
+    // The puppies of the activities that turn sad do so `after` s from now, and every 25 s on.
+    void scheduleSadExpressions(float after);
+
+    std::unique_ptr<Activity> activities_[5];
 };
 
 // True when a phase root layer is shown (its scale above 0).

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Classes/DressUpWardrobe.h"
+#include "Classes/playarea/dressup/DressUpWardrobe.h"
 #include "Classes/Layout.h"
-#include "Classes/PlayArea.h"
+#include "Classes/playarea/PlayArea.h"
 #include "Classes/SettingPanel.h"
 #include "Classes/Globals.h"
 #include "engine/actions/Actions.h"

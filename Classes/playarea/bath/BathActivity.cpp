@@ -4,7 +4,7 @@
 
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
-#include "Classes/PlayArea.h"
+#include "Classes/playarea/PlayArea.h"
 #include "Classes/SkeletonSprite.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"

@@ -2,12 +2,12 @@
 // wished item), and putting an item on the puppy or taking it off again.
 #include <cstdio>
 
-#include "Classes/DressUpWardrobe.h"
+#include "Classes/playarea/dressup/DressUpWardrobe.h"
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
 #include "Classes/MenuTouchDown.h"
 #include "Classes/ParticleSetup.h"
-#include "Classes/PlayArea.h"
+#include "Classes/playarea/PlayArea.h"
 #include "Classes/demoClass.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/Audio.h"

@@ -4,7 +4,7 @@
 
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
-#include "Classes/PlayArea.h"
+#include "Classes/playarea/PlayArea.h"
 #include "Classes/Wishes.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/Audio.h"
@@ -54,12 +54,12 @@ void PlayArea::setThinkPopup() {
     thinkPopup->setOpacity(0);
     thinkPopup->stopAllActions();
 
-    for (const PhaseHooks& p : kPhases) (this->*p.wishWithdrawn)();
+    for (auto& a : activities_) a->wishWithdrawn();
 
     // Never wish for what the puppy already wears or the curtain already chosen.
     auto alreadyChosen = [this](int a) {
         const int owner = wishes::phaseOf(a);
-        return owner != 0 && (this->*phase(owner).wishTaken)(a);
+        return owner != 0 && activity(owner).wishTaken(a);
     };
     int a = generateThinkPopupNo();
     while (alreadyChosen(a)) a = generateThinkPopupNo();
@@ -87,7 +87,7 @@ void PlayArea::setThinkPopup() {
 void PlayArea::pulseWishButton() {
     const wishes::Group* g = wishes::groupOf(thinkPopupNo);
     if (!g || whichPhase < 1 || whichPhase > 5) return;
-    ww::Node* button = (this->*phase(whichPhase).wishButton)(thinkPopupNo);
+    ww::Node* button = activity(whichPhase).wishButton(thinkPopupNo);
     if (button && g->hasButton) button->runAction(buttonPulse(g->pulseUp, g->pulseDown));
 }
 
@@ -131,7 +131,7 @@ bool PlayArea::tapThinkPopup() {
     const int wish = thinkPopupNo;
     if (const int owner = wishes::phaseOf(wish)) {
         whichPhase = owner;
-        (this->*phase(owner).wishTapped)(wish);
+        activity(owner).wishTapped(wish);
     }
 
     // No curtain for a switch asked for by the bubble.

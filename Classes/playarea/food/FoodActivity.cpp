@@ -6,7 +6,7 @@
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
 #include "Classes/MenuTouchDown.h"
-#include "Classes/PlayArea.h"
+#include "Classes/playarea/PlayArea.h"
 #include "Classes/Wishes.h"
 #include "engine/actions/Actions.h"
 #include "engine/particles/ParticleSystem.h"

@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "Classes/Globals.h"
-#include "Classes/PlayArea.h"
+#include "Classes/playarea/PlayArea.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"

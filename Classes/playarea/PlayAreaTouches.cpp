@@ -4,7 +4,7 @@
 #include "Classes/CharacterSelection.h"
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
-#include "Classes/PlayArea.h"
+#include "Classes/playarea/PlayArea.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
@@ -38,9 +38,9 @@ void PlayArea::selectPhaseButton(int phase) {
 void PlayArea::onTouchesBegan(const Touches& ts) {
     setTouchPoint(ts);
 
-    for (const PhaseHooks& p : kPhases)
-        if (p.sadExpression != &PlayArea::noStep) unschedule(p.sadExpression);
-    for (const PhaseHooks& p : kPhases) (this->*p.wake)();
+    for (auto& a : activities_)
+        if (a->turnsSad()) a->root()->unschedule(kSadTimer);
+    for (auto& a : activities_) a->wake();
 
     // No draining while a finger is down.
     unschedule(&PlayArea::reduceProgress);
@@ -58,46 +58,51 @@ void PlayArea::onTouchesBegan(const Touches& ts) {
 
     // Dispatch by the root layer shown, not by whichPhase: until the switch, touches reach the old phase.
     for (int n : kTouchOrder)
-        if (isPhaseShown(this->*phase(n).root) && (this->*phase(n).touchesBegan)(ts)) return;
+        if (isPhaseShown(activity(n).root()) && activity(n).touchesBegan(ts)) return;
 }
 
 void PlayArea::onTouchesMoved(const Touches& ts) {
     setTouchPoint(ts);
     for (int n : kTouchOrder)
-        if (isPhaseShown(this->*phase(n).root)) (this->*phase(n).touchesMoved)(ts);
+        if (isPhaseShown(activity(n).root())) activity(n).touchesMoved(ts);
 }
 
-void PlayArea::onTouchesEnded(const Touches& ts) { endTouches(ts, &PhaseHooks::touchesEnded); }
+void PlayArea::onTouchesEnded(const Touches& ts) { endTouches(ts, &Activity::touchesEnded); }
 
 // A lost touch (focus change, a call) ends like a lifted one, so the timers it stopped restart;
 // the phase hears that it was lost.
-void PlayArea::onTouchesCancelled(const Touches& ts) { endTouches(ts, &PhaseHooks::touchesCancelled); }
+void PlayArea::onTouchesCancelled(const Touches& ts) { endTouches(ts, &Activity::touchesCancelled); }
 
-void PlayArea::endTouches(const Touches& ts, TouchHook PhaseHooks::*phaseStep) {
+void PlayArea::endTouches(const Touches& ts, void (Activity::*step)(const Touches&)) {
     setTouchPoint(ts);
     ww::log("[%d]->setPosition(ccp(%0.2f*POSX,%0.2f*POSY));", touchLogCounter++, touchPoint.x, touchPoint.y);
 
     // The puppies turn sad 25 s after the last finger lifted.
-    for (const PhaseHooks& p : kPhases) {
-        if (p.sadExpression == &PlayArea::noStep) continue;
-        unschedule(p.sadExpression);
-        schedule(p.sadExpression, kSadAfter);
-    }
+    scheduleSadExpressions(kSadAfter);
 
     for (int n : kTouchOrder)
-        if (isPhaseShown(this->*phase(n).root)) (this->*(phase(n).*phaseStep))(ts);
+        if (isPhaseShown(activity(n).root())) (activity(n).*step)(ts);
 
     unschedule(&PlayArea::reduceProgress);
     schedule(&PlayArea::reduceProgress, kDrainAfterTouch);
 }
 
+void PlayArea::scheduleSadExpressions(float after) {
+    for (auto& a : activities_) {
+        if (!a->turnsSad()) continue;
+        Activity* sad = a.get();
+        a->root()->unschedule(kSadTimer);
+        a->root()->schedule(kSadTimer, [sad](float) { sad->sadExpression(); }, after);
+    }
+}
+
 void PlayArea::update(float dt) {
-    for (const PhaseHooks& p : kPhases) (this->*p.update)(dt);
+    for (auto& a : activities_) a->update(dt);
 }
 
 void PlayArea::onBackKey() {
-    for (const PhaseHooks& p : kPhases)
-        if ((this->*p.backKey)()) return;
+    for (auto& a : activities_)
+        if (a->backKey()) return;
     setKeypadEnabled(false);
     ww::audio::stopAllEffects();
     ww::Director::get().replaceScene(ww::TransitionRoundFade::create(3.0f, CharacterSelection::scene()));
@@ -109,6 +114,6 @@ void PlayArea::MenuAction(ww::MenuItem* item) {
         closeLoading();
         return;
     }
-    for (const PhaseHooks& p : kPhases)
-        if ((this->*p.menuAction)(item)) return;
+    for (auto& a : activities_)
+        if (a->menuAction(item)) return;
 }

@@ -5,7 +5,7 @@
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
 #include "Classes/ParticleSetup.h"
-#include "Classes/PlayArea.h"
+#include "Classes/playarea/PlayArea.h"
 #include "Classes/Wishes.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/Audio.h"

@@ -6,7 +6,7 @@
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
 #include "Classes/ParticleSetup.h"
-#include "Classes/PlayArea.h"
+#include "Classes/playarea/PlayArea.h"
 #include "Classes/Wishes.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/Audio.h"
@@ -215,7 +215,7 @@ void PlayArea::P3_chooseCurtain() {
         photo.wishCurtain = k;
         if (photo.curtain) photo.curtain->setTexture(numbered("phase3_curtain_img%d.png", k));
         if (particleObjPlyArea) particleObjPlyArea->ResetParticle(false, {512 * POSX(), 384 * POSY()}, 0.1f);
-        unschedule(&PlayArea::P3_sadExpression);
+        photographLayer->unschedule(kSadTimer);
         RandomAnimation();
         scheduleOnce(&PlayArea::fillProgress, 0.5f);
         if (thinkPopupNo == wishes::wishFor(wishes::Kind::Curtain, k)) fulfilWish();

@@ -7,7 +7,7 @@
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
 #include "Classes/MyContactListener.h"
-#include "Classes/PlayArea.h"
+#include "Classes/playarea/PlayArea.h"
 #include "Classes/SettingPanel.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/Sprite.h"

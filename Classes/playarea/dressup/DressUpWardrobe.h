@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "Classes/DressUpState.h"
+#include "Classes/playarea/dressup/DressUpState.h"
 #include "Classes/Wishes.h"
 #include "engine/base/Types.h"
 

@@ -7,7 +7,7 @@
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
 #include "Classes/ParticleSetup.h"
-#include "Classes/PlayArea.h"
+#include "Classes/playarea/PlayArea.h"
 #include "Classes/SettingPanel.h"
 #include "Classes/Wishes.h"
 #include "Classes/demoClass.h"

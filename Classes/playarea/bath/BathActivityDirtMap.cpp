@@ -9,7 +9,7 @@
 
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
-#include "Classes/PlayArea.h"
+#include "Classes/playarea/PlayArea.h"
 #include "Classes/SkeletonSprite.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"

@@ -4,7 +4,7 @@
 
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
-#include "Classes/PlayArea.h"
+#include "Classes/playarea/PlayArea.h"
 #include "Classes/SettingPanel.h"
 #include "Classes/demoClass.h"
 #include "engine/actions/Actions.h"
@@ -38,7 +38,7 @@ void PlayArea::playIntroVoice(int phase) {
 }
 
 void PlayArea::showPhaseRoot(int n) {
-    if (ww::Layer* root = this->*phase(n).root) root->setScale(POSXY());
+    if (ww::Layer* root = activity(n).root()) root->setScale(POSXY());
 }
 
 void PlayArea::callPhase() {
@@ -58,21 +58,21 @@ void PlayArea::callPhase() {
     ww::audio::stopAllEffects();
     for (int i = 1; i <= 5; ++i) sidePanelButtons[i]->stopAllActions();
 
-    for (const PhaseHooks& p : kPhases)
-        if (ww::Layer* root = this->*p.root) root->setScale(0);
+    for (auto& a : activities_)
+        if (ww::Layer* root = a->root()) root->setScale(0);
 
     thinkPopup->setScale(0);
     thinkPopup->setOpacity(255);
     showPopup();
 
-    for (const PhaseHooks& p : kPhases) (this->*p.leave)();
+    for (auto& a : activities_) a->leave();
     isAppreciationPlaying = false;
     demoClass::setMultiTouchOn(false);
 
     if (known) {
         // The highlight follows the phase shown, however it was reached.
         highlightPhaseButton(whichPhase);
-        (this->*phase(whichPhase).enter)();
+        activity(whichPhase).enter();
     }
 
     if (showLoadingNext) {
@@ -91,7 +91,7 @@ void PlayArea::highlightPhaseButton(int current) {
 }
 
 void PlayArea::revealPhase() {
-    if (whichPhase >= 1 && whichPhase <= 5) (this->*phase(whichPhase).reveal)();
+    if (whichPhase >= 1 && whichPhase <= 5) activity(whichPhase).reveal();
 }
 
 void PlayArea::wideRelayout() {
@@ -176,9 +176,9 @@ void PlayArea::Loading_Action() {
         loadingPuppy->setPosition(280, 150);
         loadingPuppy->setScale(0.5f, 0.5f);
         if (whichPhase >= 1 && whichPhase <= 5) {
-            const PhaseHooks& p = phase(whichPhase);
-            loadingPuppy->setScale(p.curtainPictureScaleXWide, 0.5f);
-            loadingClose->setScale(p.curtainCloseScaleXWide, 1.0f);
+            const Activity& a = activity(whichPhase);
+            loadingPuppy->setScale(a.curtainPictureScaleXWide(), 0.5f);
+            loadingClose->setScale(a.curtainCloseScaleXWide(), 1.0f);
         }
     }
     loadingBackground->addChild(loadingPuppy, 50);
@@ -186,7 +186,7 @@ void PlayArea::Loading_Action() {
 
 void PlayArea::closeLoading() {
     if (Setting) Setting->ShowSettingPanel();
-    if (whichPhase >= 1 && whichPhase <= 5) (this->*phase(whichPhase).curtainClosed)();
+    if (whichPhase >= 1 && whichPhase <= 5) activity(whichPhase).curtainClosed();
     revealPhase();
     if (Setting) Setting->ShowSettingPanel();
     thinkPopup->setVisible(true);
