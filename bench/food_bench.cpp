@@ -11,6 +11,7 @@
 #include "Classes/AppDelegate.h"
 #include "Classes/Globals.h"
 #include "Classes/playarea/PlayArea.h"
+#include "tests/game/activity_seams.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Headless.h"
 #include "engine/render/GLRenderer.h"
@@ -56,9 +57,11 @@ struct Kitchen {
         h->step();
         area->MenuAction(area->loadingClose);
         h->advance(1.5);
-        area->P5_ScrollAction(area->food.foodButtons[0]);
+        FoodActivityTestSeam food(playtest::activityOf<FoodActivity>(area, 5));
+        food.serve(food.state().foodButtons[0]);
         h->step();
     }
+    FoodActivityTestSeam food() { return FoodActivityTestSeam(playtest::activityOf<FoodActivity>(area, 5)); }
     ~Kitchen() {
         area = nullptr;
         gl.reset();
@@ -79,7 +82,7 @@ void BM_OneBiteIntoTheFullWindowCanvas(benchmark::State& state) {
     for (auto _ : state) {
         const Vec2 at(300 + float(i % 9) * 15, 260 + float(i / 9 % 7) * 12);
         auto t0 = Clock::now();
-        k.area->p5_biteCanvas(at);
+        k.food().biteCanvas(at);
         k.gl->flush();
         auto t1 = Clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
@@ -100,7 +103,7 @@ void BM_CanvasDrawnIntoAFrame(benchmark::State& state) {
         state.SkipWithError(k.error.c_str());
         return;
     }
-    RenderTexture* canvas = k.area->food.plateCanvas;
+    RenderTexture* canvas = k.food().state().plateCanvas;
     const AffineTransform world = canvas->getParent()->nodeToWorldTransform();
     for (auto _ : state) {
         k.gl->beginFrame();

@@ -1,6 +1,7 @@
 // What the play area's frame asks of each of its five activities. The frame calls nothing else of
 // an activity; every step has a default that does nothing, so an activity states only what it does.
 #pragma once
+#include <functional>
 #include <vector>
 
 namespace ww {
@@ -62,4 +63,15 @@ public:
     // The curtain's puppy picture and close button on the wide class: horizontal scales.
     virtual float curtainPictureScaleXWide() const { return 0.5f; }
     virtual float curtainCloseScaleXWide() const { return 0.78f; }
+
+    // True while the activity's step `key` waits on the scheduler.
+    bool hasPendingStep(const char* key) const;
+
+protected:
+    // An activity's scheduled steps ride on its root, so a scene change cancels them with it.
+    // Every `interval` s until cancelled (scheduling again only changes the interval).
+    void every(const char* key, float interval, std::function<void()> step);
+    // Once, `delay` s from now; a pending call of the same step is replaced.
+    void after(const char* key, float delay, std::function<void()> step);
+    void cancel(const char* key);
 };

@@ -9,10 +9,10 @@
 
 #include "Classes/playarea/bath/BathState.h"
 #include "Classes/playarea/dressup/DressUpState.h"
-#include "Classes/playarea/food/FoodState.h"
 #include "Classes/playarea/photo/PhotoState.h"
 #include "Classes/playarea/toys/ToysState.h"
 #include "Classes/playarea/Activity.h"
+#include "Classes/playarea/PlayAreaServices.h"
 #include "engine/base/Ref.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Layer.h"
@@ -25,7 +25,7 @@ class ProgressTimer;
 class Sprite;
 }  // namespace ww
 
-class PlayArea : public ww::Layer {
+class PlayArea : public ww::Layer, public PlayAreaServices {
 public:
     using Touches = std::vector<ww::Touch*>;
 
@@ -63,6 +63,18 @@ public:
     void onBackKey() override;
     void update(float dt) override;
 
+    // --- what the activities may ask of the frame (PlayAreaActivities.cpp) ----------------------
+    void addToFrame(ww::Node* node, int z) override;
+    bool wideClass() const override;
+    ww::Vec2 touchAt() const override { return touchPoint; }
+    const std::vector<ww::RefPtr<ww::Touch>>& fingers() const override { return touchList; }
+    void fillMeterIn(float after) override;
+    int currentWish() const override { return thinkPopupNo; }
+    bool puppyBusy() const override { return puppyBusy_; }
+    void setPuppyBusy(bool busy) override { puppyBusy_ = busy; }
+    ParticleSetup* particles() const override;
+    SettingPanel* settingPanel() const override;
+
     // --- phase switching and loading curtain (PlayAreaPhases.cpp) -----------------------------
     // Shows the phase `whichPhase`, behind the curtain when showLoadingNext is set.
     void callPhase();
@@ -70,7 +82,7 @@ public:
     void showFullAdd();
     void showFullAdd1();
     // Plays the intro line of phase 1..5 once per visit.
-    void playIntroVoice(int phase);
+    void playIntroVoice(int phase) override;
     // Root layer of phase 1..5 at scale POSXY.
     void showPhaseRoot(int phase);
 
@@ -81,14 +93,13 @@ public:
     void showPopup();
     void reSetPopup();
     // The steps a phase runs when the wished thing was done.
-    void fulfilWish();
+    void fulfilWish() override;
     // True when wish n (1..80) belongs to phase 1..5.
     static bool wishBelongsToPhase(int wish, int phase);
 
     // --- moods, idles and praise (PlayAreaMoods.cpp) ------------------------------------------
     void sadExpression();
     void P3_sadExpression();
-    void P5_sadExpression();
     void charHappyExp();
     void RandomAnimation();
     void Idel_Animation();
@@ -133,7 +144,6 @@ public:
     ww::Layer* bathLayer = nullptr;
     ww::Layer* photographLayer = nullptr;
     ww::Layer* playingLayer = nullptr;
-    ww::Layer* eatingLayer = nullptr;
 
     // --- frame state --------------------------------------------------------------------------
     int thinkPopupNo = 100;  // 1..80, 100 = no wish
@@ -306,33 +316,10 @@ public:
     void stopCDSound();
     // === end of phase 4 =======================================================================
 
-    // === phase 5: eating (PlayAreaFood.cpp) ===================================================
-    // The view and the panel in PlayAreaFood.cpp, feeding in PlayAreaFoodFeeding.cpp.
-    FoodState food;
-    void createEatingView();
-    // The twelve food buttons, their touch-down menu and the scroll view holding it.
-    void p5_CreateAllScrollViews();
-    // Places the food panel and slides it in, the wished food pulsing.
-    void P5_CallScrollView();
-    void P5_enterPhase();
-    void P5_wake();
-    // A food button: the food goes on the dish.
-    void P5_ScrollAction(ww::MenuItem* item);
-    // Draws the food into the plate canvas; runs the frame after a pick.
-    void p5_ForEat();
-    // One tick of the eating puppy's idle schedule, every 0.2 s.
-    void p5_idelRandom();
-    void p5_ideldown();
-    void p5_EatingVocal();
-    void p5_forlidelreset();
-    void dogDownAnimation();
-    // A bite at touchPoint, the spots it reaches, and the chewing when it lands on the food.
-    virtual bool P5_touchesBegan(const Touches& ts);
-    // Erases one bite shape, picked at random, from the plate canvas at `at` (the eating layer's units).
-    void p5_biteCanvas(ww::Vec2 at);
-    ww::Node* P5_wishButton(int wish);
-    void P5_stopItemActions();
-    // === end of phase 5 =======================================================================
+
+protected:
+    // Activity n (1..5) as the frame makes it at creation; tests may wrap it.
+    virtual std::unique_ptr<Activity> makeActivity(int n);
 
 private:
     // Design position of side-panel sprite 0..5 on the tablet layout.
@@ -366,6 +353,7 @@ private:
     void scheduleSadExpressions(float after);
 
     std::unique_ptr<Activity> activities_[5];
+    bool puppyBusy_ = false;
 };
 
 // True when a phase root layer is shown (its scale above 0).

@@ -4,6 +4,7 @@
 #include "Classes/playarea/food/FoodActivity.h"
 #include "Classes/playarea/photo/PhotoActivity.h"
 #include "Classes/playarea/toys/ToysActivity.h"
+#include "Classes/Globals.h"
 #include "Classes/playarea/PlayArea.h"
 
 // The studio is built before the eating view, and the toy room, with its physics, last.
@@ -13,10 +14,28 @@ const int PlayArea::kBuildOrder[5] = {1, 2, 3, 5, 4};
 // toy room, whose gestures come before its ball.
 const int PlayArea::kTouchOrder[5] = {1, 4, 5, 3, 2};
 
-void PlayArea::createActivities() {
-    activities_[0] = std::make_unique<DressUpActivity>(*this);
-    activities_[1] = std::make_unique<BathActivity>(*this);
-    activities_[2] = std::make_unique<PhotoActivity>(*this);
-    activities_[3] = std::make_unique<ToysActivity>(*this);
-    activities_[4] = std::make_unique<FoodActivity>(*this);
+std::unique_ptr<Activity> PlayArea::makeActivity(int n) {
+    switch (n) {
+    case 1: return std::make_unique<DressUpActivity>(*this);
+    case 2: return std::make_unique<BathActivity>(*this);
+    case 3: return std::make_unique<PhotoActivity>(*this);
+    case 4: return std::make_unique<ToysActivity>(*this);
+    default: return std::make_unique<FoodActivity>(*this);
+    }
 }
+
+void PlayArea::createActivities() {
+    for (int n = 1; n <= 5; ++n) activities_[n - 1] = makeActivity(n);
+}
+
+void PlayArea::addToFrame(ww::Node* node, int z) { addChild(node, z); }
+
+bool PlayArea::wideClass() const { return isIphone5; }
+
+void PlayArea::fillMeterIn(float after) { scheduleOnce(&PlayArea::fillProgress, after); }
+
+// The globals are the launch's (the scenes outside the play area share them); activities reach
+// them only here.
+ParticleSetup* PlayArea::particles() const { return particleObjPlyArea; }
+
+SettingPanel* PlayArea::settingPanel() const { return Setting; }

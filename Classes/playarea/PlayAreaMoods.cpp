@@ -4,6 +4,7 @@
 
 #include "Classes/Globals.h"
 #include "Classes/playarea/PlayArea.h"
+#include "Classes/playarea/PuppyMoods.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
@@ -15,21 +16,9 @@
 
 namespace {
 
-// Queues the sad look on a puppy, then the resting loop. `table` maps random mod 9 to a look.
-void queueSadLook(ww::SkeletonAnimation* puppy, const char* const table[9]) {
-    puppy->clearTrack(0);
-    puppy->addAnimation(0, table[ww::random::next() % 9u], false, 0);
-    puppy->addAnimation(0, "idle", true, 0);
-}
-
-constexpr const char* kSadLeft = "idle_sad_looking_left_side_EB";
-constexpr const char* kSadUp = "idle_sad_looking_up_side_EB";
-
-// The playing and eating puppies share one table.
-const char* const kSadTable[9] = {"idle_sad", kSadLeft, "idle_sad_EB", kSadLeft, kSadUp,
-                                  kSadUp,     kSadUp,   kSadUp,        kSadUp};
-const char* const kPhotoSadTable[9] = {"idle_sad", kSadLeft, "idle_sad_EB", kSadLeft, kSadUp,
-                                       kSadLeft,   kSadLeft, kSadUp,        "idle_sad"};
+using moods::kPhotoSadTable;
+using moods::kSadTable;
+using moods::queueSadLook;
 
 }  // namespace
 
@@ -37,12 +26,6 @@ void PlayArea::sadExpression() {
     unschedule(&PlayArea::charAnimPlayingView);
     ww::log("Sad Expression");
     if (toys.playingPuppy) queueSadLook(toys.playingPuppy, kSadTable);
-}
-
-void PlayArea::P5_sadExpression() {
-    ww::log("Sad Expression");
-    unschedule(&PlayArea::p5_idelRandom);
-    if (food.eatingPuppy) queueSadLook(food.eatingPuppy, kSadTable);
 }
 
 void PlayArea::P3_sadExpression() {
@@ -118,7 +101,7 @@ void PlayArea::Idel_Animation() {
 }
 
 void PlayArea::idelRandom() {
-    if (bath.idleGate) return;
+    if (puppyBusy_) return;
     const int n = bath.bathIdleCounter;
     bath.bathIdleCounter = n + 1;
     if (characterDog) {

@@ -194,6 +194,10 @@ void Node::scheduleOnce(const std::string& key, std::function<void(float)> fn, f
 
 void Node::unschedule(const std::string& key) { Director::get().scheduler().unschedule(this, {{}, key}); }
 
+bool Node::isScheduled(const std::string& key) const {
+    return Director::get().scheduler().isScheduled(this, {{}, key});
+}
+
 void Node::scheduleUpdate() { Director::get().scheduler().scheduleUpdate(this); }
 void Node::unscheduleUpdate() { Director::get().scheduler().unscheduleUpdate(this); }
 void Node::unscheduleAllSelectors() { Director::get().scheduler().unscheduleAll(this); }

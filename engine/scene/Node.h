@@ -120,6 +120,7 @@ public:
                   unsigned repeat = kRepeatForever, float delay = 0);
     void scheduleOnce(const std::string& key, std::function<void(float)> fn, float delay);
     void unschedule(const std::string& key);
+    bool isScheduled(const std::string& key) const;
     void scheduleUpdate();
     void unscheduleUpdate();
     void unscheduleAllSelectors();

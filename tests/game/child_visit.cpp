@@ -16,6 +16,7 @@
 #include "Classes/Layout.h"
 #include "Classes/MainScreen.h"
 #include "Classes/playarea/PlayArea.h"
+#include "tests/game/activity_seams.h"
 #include "Classes/Wishes.h"
 #include "engine/base/Random.h"
 #include "engine/platform/FileUtils.h"
@@ -763,7 +764,7 @@ bool Child::toyRoom() {
 // --- feeding -------------------------------------------------------------------------------------
 
 bool Child::eat(int i) {
-    FoodState& f = area_->food;
+    FoodState& f = FoodActivityTestSeam(playtest::activityOf<FoodActivity>(area_.get(), 5)).state();
     ww::MenuItemImage* button = f.foodButtons[i - 1];
     if (!bringIntoView(f.foodScrollView, button) || !tapOn(button) || !wait(o_.pace)) return false;
     if (f.foodHitArea->getScaleX() <= 0) {

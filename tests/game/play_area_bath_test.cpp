@@ -208,7 +208,7 @@ TEST_F(BathTest, EveryToolGoesBackWhenTheTouchEnds) {
         EXPECT_EQ(b().bathTool, -1);
         EXPECT_FALSE(b().toolPicked);
         EXPECT_FALSE(b().lookingDown);
-        EXPECT_FALSE(b().idleGate);
+        EXPECT_FALSE(play->puppyBusy());
         EXPECT_EQ(rest->getPosition(), home);
         EXPECT_EQ(rest->getScaleX(), 1);
         if (t.loop) EXPECT_EQ(stops(b().bathSoundId), 1);

@@ -20,6 +20,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Transition.h"
+#include "tests/game/activity_seams.h"
 #include "tests/support/needs_assets.h"
 
 namespace playtest {
@@ -55,24 +56,80 @@ auto enterPlayArea(ww::Headless& h, int phase, int puppy, Make make) {
     return layer;
 }
 
-// Writes down which phase step each touch reached, in order ("1b", "4b", "2m", ...).
+class RecordingPlayArea;
+
+// Stands in for an activity's touch steps and writes down which one each touch reached; every
+// other step is the activity's own. Dress-up's lost touches, and moves and lifts of the studio and
+// the kitchen (which ignore them), still reach the activity.
+class RecordingActivity final : public Activity, public ActivityWrapper {
+public:
+    RecordingActivity(int n, std::unique_ptr<Activity> inner, RecordingPlayArea& owner)
+        : n_(n), inner_(std::move(inner)), owner_(owner) {}
+    Activity& inner() override { return *inner_; }
+
+    ww::Layer* root() const override { return inner_->root(); }
+    void build() override { inner_->build(); }
+    void enter() override { inner_->enter(); }
+    void leave() override { inner_->leave(); }
+    void reveal() override { inner_->reveal(); }
+    void curtainClosed() override { inner_->curtainClosed(); }
+    bool touchesBegan(const Touches& ts) override;
+    void touchesMoved(const Touches& ts) override {
+        if (!records('m')) inner_->touchesMoved(ts);
+    }
+    void touchesEnded(const Touches& ts) override {
+        if (!records('e')) inner_->touchesEnded(ts);
+    }
+    void touchesCancelled(const Touches& ts) override {
+        if (n_ == 1 || !records('e')) inner_->touchesCancelled(ts);
+    }
+    void update(float dt) override { inner_->update(dt); }
+    bool backKey() override { return inner_->backKey(); }
+    bool menuAction(ww::MenuItem* item) override { return inner_->menuAction(item); }
+    void wake() override { inner_->wake(); }
+    bool turnsSad() const override { return inner_->turnsSad(); }
+    void sadExpression() override { inner_->sadExpression(); }
+    ww::Node* wishButton(int wish) override { return inner_->wishButton(wish); }
+    void wishWithdrawn() override { inner_->wishWithdrawn(); }
+    void wishTapped(int wish) override { inner_->wishTapped(wish); }
+    bool wishTaken(int wish) override { return inner_->wishTaken(wish); }
+    float curtainPictureScaleXWide() const override { return inner_->curtainPictureScaleXWide(); }
+    float curtainCloseScaleXWide() const override { return inner_->curtainCloseScaleXWide(); }
+
+private:
+    // Moves and lifts are recorded for the dress-up, the bath and the toy room.
+    bool records(char step);
+
+    int n_;
+    std::unique_ptr<Activity> inner_;
+    RecordingPlayArea& owner_;
+};
+
+// Writes down which activity's touch step each touch reached, in order ("1b", "4b", "2m", ...).
 class RecordingPlayArea : public PlayArea {
 public:
     std::vector<std::string> steps;
     bool dressUpTakesTouch = false;
+    // Activities whose touch began is their own as well as recorded.
+    bool beganReaches[6] = {};
 
-    bool P1_touchesBegan(const std::vector<ww::Touch*>&) override { steps.push_back("1b"); return dressUpTakesTouch; }
-    void P1_touchesMoved(const std::vector<ww::Touch*>&) override { steps.push_back("1m"); }
-    void P1_touchesEnded(const std::vector<ww::Touch*>&) override { steps.push_back("1e"); }
-    bool P2_touchesBegan(const std::vector<ww::Touch*>&) override { steps.push_back("2b"); return false; }
-    void P2_touchesMoved(const std::vector<ww::Touch*>&) override { steps.push_back("2m"); }
-    void P2_touchesEnded(const std::vector<ww::Touch*>&) override { steps.push_back("2e"); }
-    bool P3_touchesBegan(const std::vector<ww::Touch*>&) override { steps.push_back("3b"); return false; }
-    bool P4_touchesBegan(const std::vector<ww::Touch*>&) override { steps.push_back("4b"); return false; }
-    void P4_touchesMoved(const std::vector<ww::Touch*>&) override { steps.push_back("4m"); }
-    void P4_touchesEnded(const std::vector<ww::Touch*>&) override { steps.push_back("4e"); }
-    bool P5_touchesBegan(const std::vector<ww::Touch*>&) override { steps.push_back("5b"); return false; }
+protected:
+    std::unique_ptr<Activity> makeActivity(int n) override {
+        return std::make_unique<RecordingActivity>(n, PlayArea::makeActivity(n), *this);
+    }
 };
+
+inline bool RecordingActivity::touchesBegan(const Touches& ts) {
+    owner_.steps.push_back(std::to_string(n_) + "b");
+    if (owner_.beganReaches[n_]) return inner_->touchesBegan(ts);
+    return n_ == 1 && owner_.dressUpTakesTouch;
+}
+
+inline bool RecordingActivity::records(char step) {
+    if (n_ != 1 && n_ != 2 && n_ != 4) return false;
+    owner_.steps.push_back(std::to_string(n_) + step);
+    return true;
+}
 
 struct PlayAreaTest : ::testing::Test {
     std::unique_ptr<ww::Headless> h;

@@ -14,16 +14,15 @@
 #include "engine/skeleton/Atlas.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/skeleton/SkeletonData.h"
+#include "tests/game/activity_seams.h"
 #include "tests/game/play_area_fixture.h"
 
 namespace foodtest {
 
 class EatingPlayArea : public playtest::RecordingPlayArea {
 public:
-    bool P5_touchesBegan(const std::vector<ww::Touch*>& ts) override {
-        steps.push_back("5b");
-        return PlayArea::P5_touchesBegan(ts);
-    }
+    EatingPlayArea() { beganReaches[5] = true; }
+    FoodActivityTestSeam food() { return FoodActivityTestSeam(playtest::activityOf<FoodActivity>(this, 5)); }
 };
 
 // The plate's five bite spots, in design units.
@@ -63,8 +62,8 @@ struct FoodTest : playtest::PlayAreaTest {
         h = playtest::freshLaunch(frame, seed);
         eating = playtest::enterPlayArea(*h, phase, puppyNo, [] { return ww::makeAutoreleased<EatingPlayArea>(); });
         area = eating;
-        puppy = makePuppy(eating->eatingLayer);
-        eating->food.eatingPuppy = puppy;
+        puppy = makePuppy(eating->activity(5).root());
+        eating->food().state().eatingPuppy = puppy;
     }
     // The kitchen shown, its curtain closed and the panel at rest; no first wish comes by itself.
     void openKitchen(int puppyNo = 1, ww::Size frame = {1024, 768}, uint64_t seed = 1) {
@@ -81,7 +80,7 @@ struct FoodTest : playtest::PlayAreaTest {
         ASSERT_TRUE(closeCurtain());
     }
 
-    FoodState& food() { return eating->food; }
+    FoodState& food() { return eating->food().state(); }
     ww::MenuItemImage* button(int i) { return food().foodButtons[i - 1]; }
     // Taps food button i, first scrolling the panel to it when it lies past the right edge.
     void pick(int i) {

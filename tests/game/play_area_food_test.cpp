@@ -20,7 +20,7 @@ TEST_F(FoodTest, ViewSitsEachPuppyAndSizesThePanelForTheDeviceClass) {
         SCOPED_TRACE(testing::Message() << c.frame.width << "x" << c.frame.height << " puppy " << c.puppy);
         openKitchen(c.puppy, c.frame);
         // The skeleton the view loaded, not the stand-in the fixture swaps in.
-        for (ww::Node* n : eating->eatingLayer->getChildren()) {
+        for (ww::Node* n : eating->activity(5).root()->getChildren()) {
             auto* s = dynamic_cast<ww::SkeletonAnimation*>(n);
             if (s && s != puppy) {
                 EXPECT_EQ(s->getPosition(), c.puppyAt);
@@ -33,7 +33,7 @@ TEST_F(FoodTest, ViewSitsEachPuppyAndSizesThePanelForTheDeviceClass) {
         ASSERT_NE(canvas, nullptr);
         EXPECT_EQ(canvas->width(), 1024);
         EXPECT_EQ(canvas->height(), 768);
-        const auto& kids = eating->eatingLayer->getChildren();
+        const auto& kids = eating->activity(5).root()->getChildren();
         auto at = [&](ww::Node* n) { return std::find(kids.begin(), kids.end(), n) - kids.begin(); };
         EXPECT_EQ(canvas->getZOrder(), food().eatingDish->getZOrder());
         EXPECT_GT(at(canvas), at(food().eatingDish));
@@ -119,7 +119,7 @@ TEST_F(FoodTest, PickServesTheFoodOnTheDishWithItsPlaceSizeAndCrumbColour) {
         FoodState& f = food();
         // Drawn into the canvas before the frame is drawn, and from then on only its pixels show.
         EXPECT_FALSE(f.foodSprite->isVisible());
-        EXPECT_FALSE(eating->isScheduled(&PlayArea::p5_ForEat));
+        EXPECT_FALSE(eating->activity(5).hasPendingStep("p5_ForEat"));
         EXPECT_EQ(f.foodSprite->getPosition(), kPlaces[c.food - 1]);
         EXPECT_EQ(f.foodHitArea->getPosition(), kPlaces[c.food - 1]);
         EXPECT_FLOAT_EQ(f.foodSprite->getScaleX(), c.scaleX);
@@ -131,7 +131,7 @@ TEST_F(FoodTest, PickServesTheFoodOnTheDishWithItsPlaceSizeAndCrumbColour) {
             EXPECT_FLOAT_EQ(s->getScaleX(), 0.7f);
             EXPECT_FALSE(s->isVisible());
         }
-        EXPECT_TRUE(eating->bath.idleGate);
+        EXPECT_TRUE(eating->puppyBusy());
         EXPECT_TRUE(f.eatParticle->isVisible());
         h->advance(0.5);
         // The button bounced and rests at its picked size.
@@ -199,9 +199,9 @@ TEST_F(FoodTest, TheFifthSpotFinishesTheFoodAndOnlyItsOwnWishIsFulfilled) {
         EXPECT_NEAR(eating->progressValue(), c.fulfils ? 15.0f : 3.0f, 0.01f);
         EXPECT_EQ(yummies(), 1);
         // The happy look at 1.5 s, the idle ticks free again at 2.2 s.
-        EXPECT_TRUE(eating->bath.idleGate);
+        EXPECT_TRUE(eating->puppyBusy());
         h->advance(1.2);
-        EXPECT_FALSE(eating->bath.idleGate);
+        EXPECT_FALSE(eating->puppyBusy());
     }
 }
 
@@ -278,6 +278,7 @@ TEST_F(FoodTest, AHalfEatenFoodLeftAndComeBackToIsGoneFromThePlateButCanStillBeF
 TEST_F(FoodTest, IdleTicksQueueTheirLooksOnTheThirdTenthAndFifteenthTickAndWrapAtForty) {
     openKitchen();
     eating->unscheduleAllSelectors();  // ticks by hand, nothing else moving
+    eating->activity(5).root()->unscheduleAllSelectors();
     puppy->setTimeScale(0);            // and nothing played out: the track shows every call
     const char* const kLong[20] = {
         "idle", "idle_happy_looking_right_side_EB", "idle_normal", "idle_happy_looking_left_side_EB", "idle",
@@ -286,14 +287,14 @@ TEST_F(FoodTest, IdleTicksQueueTheirLooksOnTheThirdTenthAndFifteenthTickAndWrapA
         "idle_happy_looking_left_side_EB", "idle", "idle_normal", "idle_normal", "idle_happy_looking_right_side_EB",
         "idle", "idle_happy_looking_left_side_EB"};
     puppy->clearTrack(0);
-    eating->food.eatIdleCounter = 0;
+    eating->food().state().eatIdleCounter = 0;
     struct Seen {
         std::string playing;
         size_t queued;
     };
     std::vector<Seen> seen;
     for (int tick = 1; tick <= 46; ++tick) {
-        eating->p5_idelRandom();
+        eating->food().idleTick();
         seen.push_back({playing(), queued()});
     }
     auto at = [&](int tick) { return seen[size_t(tick - 1)]; };
@@ -309,26 +310,26 @@ TEST_F(FoodTest, IdleTicksQueueTheirLooksOnTheThirdTenthAndFifteenthTickAndWrapA
     EXPECT_EQ(at(42).queued, 20u);
     EXPECT_EQ(at(43).queued, 21u) << "after the wrap at 40 the third tick comes again";
     EXPECT_EQ(at(46).queued, 22u);
-    EXPECT_EQ(eating->food.eatIdleCounter, 6);
+    EXPECT_EQ(eating->food().state().eatIdleCounter, 6);
 
     puppy->clearTrack(0);
-    eating->food.eatIdleCounter = 14;
+    eating->food().state().eatIdleCounter = 14;
     puppy->setTimeScale(1);
-    eating->p5_idelRandom();
+    eating->food().idleTick();
     std::vector<std::string> want(std::begin(kLong), std::end(kLong));
     want.push_back("idle");
     EXPECT_EQ(playOut(), want);
 
     // The gate holds the count.
-    eating->bath.idleGate = true;
-    eating->food.eatIdleCounter = 2;
-    eating->p5_idelRandom();
-    EXPECT_EQ(eating->food.eatIdleCounter, 2);
+    eating->setPuppyBusy(true);
+    eating->food().state().eatIdleCounter = 2;
+    eating->food().idleTick();
+    EXPECT_EQ(eating->food().state().eatIdleCounter, 2);
 }
 
 TEST_F(FoodTest, TheLongIdleComesThreeSecondsAfterATouchAndItsOwnCountIgnoresTheBathTicks) {
     openKitchen();
-    ASSERT_FALSE(eating->bath.idleGate);
+    ASSERT_FALSE(eating->puppyBusy());
     tapAt({700, 600});
     EXPECT_EQ(food().eatIdleCounter, 0);
     puppy->setAnimation(0, "idle_sad", true);
@@ -343,10 +344,10 @@ TEST_F(FoodTest, TheLongIdleComesThreeSecondsAfterATouchAndItsOwnCountIgnoresThe
 
 TEST_F(FoodTest, ASadPuppyStopsTicking) {
     openKitchen();
-    eating->P5_sadExpression();
-    EXPECT_FALSE(eating->isScheduled(&PlayArea::p5_idelRandom));
+    eating->activity(5).sadExpression();
+    EXPECT_FALSE(eating->activity(5).hasPendingStep("p5_idelRandom"));
     tapAt({700, 600});
-    EXPECT_TRUE(eating->isScheduled(&PlayArea::p5_idelRandom)) << "a touch brings the ticks back";
+    EXPECT_TRUE(eating->activity(5).hasPendingStep("p5_idelRandom")) << "a touch brings the ticks back";
 }
 
 TEST_F(FoodTest, FinishingPlaysTheHappyLookAndAYummyLineByTheirDraws) {
@@ -356,14 +357,14 @@ TEST_F(FoodTest, FinishingPlaysTheHappyLookAndAYummyLineByTheirDraws) {
         openKitchen();
         pick(9);
         biteSpots({0, 1, 2, 3, 4});
-        eating->unschedule(&PlayArea::p5_ideldown);
-        eating->unschedule(&PlayArea::p5_EatingVocal);
+        eating->activity(5).root()->unschedule("p5_ideldown");
+        eating->activity(5).root()->unschedule("p5_EatingVocal");
         seedFor(k, 3);
-        eating->p5_EatingVocal();
+        eating->food().yummyLine();
         EXPECT_EQ(sounds(kYummy[k]), 1);
         EXPECT_NE(food().bathSoundId, 0u);
         seedFor(k, 3);
-        eating->p5_ideldown();
+        eating->food().lookDownHappy();
         EXPECT_EQ(playing(), happy[k]);
         EXPECT_EQ(queued(), 0u);
     }
@@ -374,9 +375,9 @@ TEST_F(FoodTest, AButtonNamingNoFoodServesNothingAndSaysSo) {
     for (int tag : {FoodState::kFoodTagBase, FoodState::kFoodTagBase + 13, 29}) {
         ww::MenuItem* stray = ww::MenuItem::create();
         stray->setTag(tag);
-        eating->P5_ScrollAction(stray);
+        eating->food().serve(stray);
     }
-    eating->P5_ScrollAction(nullptr);
+    eating->food().serve(nullptr);
     EXPECT_FALSE(served());
     EXPECT_EQ(sounds("tap button.mp3"), 0);
     int warned = 0;

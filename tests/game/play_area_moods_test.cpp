@@ -101,7 +101,7 @@ TEST_F(MoodsTest, SadAndHappyLooksByTheirDrawEachFollowedByTheRestingLoop) {
         unsigned n;
     };
     for (Case c : {Case{"playing", [](PlayArea* a) -> ww::SkeletonAnimation*& { return a->toys.playingPuppy; }, [](PlayArea* a) { a->sadExpression(); }, playingSad, 9},
-                   Case{"eating", [](PlayArea* a) -> ww::SkeletonAnimation*& { return a->food.eatingPuppy; }, [](PlayArea* a) { a->P5_sadExpression(); }, playingSad, 9},
+                   Case{"eating", [](PlayArea* a) -> ww::SkeletonAnimation*& { return FoodActivityTestSeam(playtest::activityOf<FoodActivity>(a, 5)).state().eatingPuppy; }, [](PlayArea* a) { a->activity(5).sadExpression(); }, playingSad, 9},
                    Case{"photo", [](PlayArea* a) -> ww::SkeletonAnimation*& { return a->photo.photoPuppy; }, [](PlayArea* a) { a->P3_sadExpression(); }, photoSad, 9},
                    Case{"happy", [](PlayArea* a) -> ww::SkeletonAnimation*& { return a->toys.playingPuppy; }, [](PlayArea* a) { a->charHappyExp(); }, happy, 5}}) {
         c.member(area) = puppy;
@@ -201,7 +201,7 @@ TEST_F(MoodsTest, BathPuppyIdleScheduleOverA40TickCycle) {
     EXPECT_EQ(area->bath.bathIdleCounter, 0);
 
     // The gate holds the schedule where it is.
-    area->bath.idleGate = true;
+    area->setPuppyBusy(true);
     area->idelRandom();
     EXPECT_EQ(area->bath.bathIdleCounter, 0);
 }

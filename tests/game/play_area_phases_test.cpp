@@ -8,8 +8,7 @@ namespace {
 const ww::Vec2 kEmpty{400, 300};
 
 void showEveryPhase(PlayArea* a) {
-    for (ww::Layer* root : {a->dressupLayer, a->bathLayer, a->photographLayer, a->playingLayer, a->eatingLayer})
-        root->setScale(1);
+    for (int n = 1; n <= 5; ++n) a->activity(n).root()->setScale(1);
 }
 }  // namespace
 

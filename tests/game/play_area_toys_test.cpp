@@ -388,7 +388,7 @@ TEST_F(ToyRoomTest, AnOpenCdChooserClosesWhenThePlayerLeavesForAnotherPhase) {
     // The side panel still takes taps beside the chooser.
     tapOn(room->sidePanelButtons[5]);
     h->advance(0.6);
-    ASSERT_TRUE(isPhaseShown(room->eatingLayer));
+    ASSERT_TRUE(isPhaseShown(room->activity(5).root()));
     EXPECT_FLOAT_EQ(toys().cdPopupLayer->getScale(), 0) << "the chooser would cover the kitchen";
     EXPECT_FALSE(toys().isCdPopupOpen);
     EXPECT_TRUE(toys().toyScrollView->isTouchEnabled());

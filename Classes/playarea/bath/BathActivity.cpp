@@ -263,7 +263,7 @@ void PlayArea::P2_enterPhase() {
     b.showerSfxPlaying = false;
     b.blowerPlaying = false;
     b.dropState = 0;
-    b.idleGate = true;
+    puppyBusy_ = true;
     b.bathIdleCounter = 0;
     for (SkeletonSprite* bubble : b.bubbles) {
         if (!bubble) continue;

@@ -144,7 +144,7 @@ void PlayArea::P2_washingScan() {
         if (walk == BathState::kMarkers) {
             // Everything is rinsed off; later markers find the same, and dropState keeps it to one schedule.
             washed = true;
-            b.idleGate = false;
+            puppyBusy_ = false;
             if (b.dropState == 0) {
                 b.dropState = -1;
                 scheduleOnce(&PlayArea::Drop_animation, 1.0f);

@@ -59,7 +59,7 @@ bool PlayArea::P2_touchesBegan(const Touches&) {
         b.sponge->stopAllActions();
         b.bathTool = 1;
         if (!b.lookingDown) {
-            b.idleGate = true;
+            puppyBusy_ = true;
             b.lookingDown = true;
             idlelookdown();
         }
@@ -199,7 +199,7 @@ void PlayArea::P2_touchesEnded(const Touches&) {
             b.dragSponge->setPosition(OFFSCREEN_POINT);
             b.spongeProbe->setPosition(touchPoint + ww::Vec2(-20, -300));
             showSettings();
-            b.idleGate = false;
+            puppyBusy_ = false;
             b.foamParticle->stopAllActions();
             b.foamParticle->setScale(0);
             break;
@@ -216,7 +216,7 @@ void PlayArea::P2_touchesEnded(const Touches&) {
             showSettings();
             ww::audio::stopEffect(b.bathSoundId);
             bathLayer->reorderChild(b.showerInHand, 10);
-            b.idleGate = false;
+            puppyBusy_ = false;
             unschedule(&PlayArea::showerSFX);
             break;
         case 3:
@@ -230,7 +230,7 @@ void PlayArea::P2_touchesEnded(const Touches&) {
             b.dryerProbe->setPosition(touchPoint + ww::Vec2(-180, -1000));
             showSettings();
             ww::audio::stopEffect(b.bathSoundId);
-            b.idleGate = false;
+            puppyBusy_ = false;
             b.dryerInHand->stopAllActions();
             break;
         default: break;

@@ -73,8 +73,6 @@ struct BathState {
 
     // Ticks of the bath puppy's idle schedule, 0..39.
     int bathIdleCounter = 0;
-    // Holds the idle schedule while the puppy is busy with a tool.
-    bool idleGate = false;
 
     // The debug overlay of the dirt map, when shown.
     ww::Node* dirtMapOverlay = nullptr;

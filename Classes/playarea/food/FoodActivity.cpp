@@ -1,12 +1,13 @@
-// The eating phase's view: the kitchen table with the puppy, the dish and its canvas, the bite
-// brush and spots, and the panel of twelve foods. Feeding itself is in PlayAreaFoodFeeding.cpp.
+// The feeding view: the kitchen table with the puppy, the dish and its canvas, the bite
+// brush and spots, and the panel of twelve foods. Feeding itself is in FoodActivityFeeding.cpp.
 #include <cstdio>
 #include <vector>
 
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
 #include "Classes/MenuTouchDown.h"
-#include "Classes/playarea/PlayArea.h"
+#include "Classes/playarea/PlayAreaServices.h"
+#include "Classes/playarea/food/FoodActivity.h"
 #include "Classes/Wishes.h"
 #include "engine/actions/Actions.h"
 #include "engine/particles/ParticleSystem.h"
@@ -32,15 +33,15 @@ constexpr int kFirstNarrowFood = 10;
 
 }  // namespace
 
-void PlayArea::createEatingView() {
+void FoodActivity::build() {
     const float posX = POSX(), posY = POSY(), posXY = POSXY();
     const ww::Size win = ww::Director::get().getWinSize();
 
-    eatingLayer = ww::Layer::create();
-    eatingLayer->setScale(0);
-    addChild(eatingLayer, 1);
+    root_ = ww::Layer::create();
+    root_->setScale(0);
+    frame_.addToFrame(root_, 1);
 
-    if (isIphone5) {
+    if (frame_.wideClass()) {
         food.eatingBackdrop = ww::Sprite::create("eating_i-phone5.png");
         food.eatingBackdrop->setPosition(win.width / 2, win.height / 2);
         food.eatingBackdrop->setScale(2.25f * posX, 2.4f * posY);
@@ -49,15 +50,15 @@ void PlayArea::createEatingView() {
         food.eatingBackdrop->setPosition(512, 386);
         food.eatingBackdrop->setScale(1.0f);
     }
-    eatingLayer->addChild(food.eatingBackdrop, 0);
+    root_->addChild(food.eatingBackdrop, 0);
 
     food.eatingBottomPanel = ww::Sprite::create("bath_Bottom_panel.png");
-    if (isIphone5)
+    if (frame_.wideClass())
         food.eatingBottomPanel->setScale(1.25f * posXY, posXY);
     else
         food.eatingBottomPanel->setScale(posXY);
     food.eatingBottomPanel->setPosition(win.width / 2, 88);
-    eatingLayer->addChild(food.eatingBottomPanel, 10);
+    root_->addChild(food.eatingBottomPanel, 10);
 
     const bool first = characterSelected == 1;
     food.eatingPuppy = ww::SkeletonAnimation::create(first ? "dog_1.json" : "dog_2.json",
@@ -67,10 +68,10 @@ void PlayArea::createEatingView() {
         food.eatingPuppy->setTimeScale(0.6f);
         food.eatingPuppy->setScale(0.8f * posX, posY);
         food.eatingPuppy->setPosition(first ? ww::Vec2(465, 245) : ww::Vec2(400, 248));
-        eatingLayer->addChild(food.eatingPuppy, 6);
+        root_->addChild(food.eatingPuppy, 6);
     }
 
-    schedule(&PlayArea::p5_idelRandom, 0.2f);
+    every("p5_idelRandom", 0.2f, [this] { p5_idelRandom(); });
 
     p5_CreateAllScrollViews();
     P5_CallScrollView();
@@ -78,24 +79,24 @@ void PlayArea::createEatingView() {
     food.foodSprite = ww::Sprite::create("use_food1.png");
     food.foodSprite->setPosition(364, 289);
     food.foodSprite->setVisible(false);
-    eatingLayer->addChild(food.foodSprite, 6);
+    root_->addChild(food.foodSprite, 6);
 
     food.foodHitArea = ww::Sprite::create("use_food1.png");
     food.foodHitArea->setPosition(364, 289);
     food.foodHitArea->setScale(0);
     food.foodHitArea->setVisible(false);
-    eatingLayer->addChild(food.foodHitArea, 6);
+    root_->addChild(food.foodHitArea, 6);
 
     food.eatingDish = ww::Sprite::create("eating_dish.png");
     food.eatingDish->setPosition(365, 280);
-    eatingLayer->addChild(food.eatingDish, 5);
+    root_->addChild(food.eatingDish, 5);
 
     // Added after the dish at the same z, so it draws over it.
     food.plateCanvas = ww::RenderTexture::create(int(win.width), int(win.height));
     if (food.plateCanvas) {
         food.plateCanvasHold = food.plateCanvas;
         food.plateCanvas->setPosition(win.width / 2, win.height / 2);
-        eatingLayer->addChild(food.plateCanvas, 5, FoodState::kPlateCanvasTag);
+        root_->addChild(food.plateCanvas, 5, FoodState::kPlateCanvasTag);
     }
 
     // Drawn only into the canvas, where its blend cuts holes; on screen it waits off the edge.
@@ -104,24 +105,24 @@ void PlayArea::createEatingView() {
     food.biteBrush->setPosition(5454, 456645);
     food.biteBrush->setColor(ww::colors::White);
     food.biteBrush->setBlendFunc(ww::BlendFunc::erase());
-    eatingLayer->addChild(food.biteBrush, -1);
+    root_->addChild(food.biteBrush, -1);
 
     for (int i = 0; i < FoodState::kBiteSpots; ++i) {
         ww::Sprite* spot = ww::Sprite::create("CloseSelected.png");
         spot->setScale(0);
         spot->setVisible(false);
         spot->setPosition(kBiteSpotPositions[i]);
-        eatingLayer->addChild(spot, 7);
+        root_->addChild(spot, 7);
         food.biteSpots[i] = spot;
     }
 
     food.eatParticle = ww::ParticleSystem::create("new_eat.plist");
-    food.eatParticle->setPosition(touchPoint);
+    food.eatParticle->setPosition(frame_.touchAt());
     food.eatParticle->stopSystem();
-    eatingLayer->addChild(food.eatParticle, 20);
+    root_->addChild(food.eatParticle, 20);
 }
 
-void PlayArea::p5_CreateAllScrollViews() {
+void FoodActivity::p5_CreateAllScrollViews() {
     const float posX = POSX(), posY = POSY(), posXY = POSXY();
     const ww::Size win = ww::Director::get().getWinSize();
 
@@ -142,26 +143,26 @@ void PlayArea::p5_CreateAllScrollViews() {
     food.foodMenu->alignItemsHorizontallyWithPadding(50);
     food.foodMenu->setPosition(775, 60);
 
-    const ww::Size view = isIphone5 ? ww::Size{win.width + 240 - 100, 150} : ww::Size{win.width - 100, 150};
+    const ww::Size view = frame_.wideClass() ? ww::Size{win.width + 240 - 100, 150} : ww::Size{win.width - 100, 150};
     food.foodScrollView = ww::ScrollView::create(view);
-    food.foodScrollView->setPosition(isIphone5 ? kPanelXWide : kPanelX, kPanelY);
-    eatingLayer->addChild(food.foodScrollView, 1000);
+    food.foodScrollView->setPosition(frame_.wideClass() ? kPanelXWide : kPanelX, kPanelY);
+    root_->addChild(food.foodScrollView, 1000);
     food.foodScrollView->setDirection(ww::ScrollView::Direction::Horizontal);
     food.foodScrollView->setContentSize({kPanelContentWidth, 100});
     food.foodScrollView->addChild(food.foodMenu);
 }
 
-void PlayArea::P5_CallScrollView() {
+void FoodActivity::P5_CallScrollView() {
     ww::ScrollView* panel = food.foodScrollView;
     if (!panel) return;
-    panel->setPosition(isIphone5 ? kPanelXWide : kPanelX, kPanelY);
+    panel->setPosition(frame_.wideClass() ? kPanelXWide : kPanelX, kPanelY);
     ww::Node* content = panel->getContainer();
     // A second call (every entry to the phase) replaces the slide and the pulse of the first.
     content->stopAllActions();
     content->setPositionX(-kPanelContentWidth);
 
-    if (wishes::is(thinkPopupNo, wishes::Kind::Food)) {
-        const int item = wishes::itemOf(thinkPopupNo);
+    if (wishes::is(frame_.currentWish(), wishes::Kind::Food)) {
+        const int item = wishes::itemOf(frame_.currentWish());
         content->runAction(ww::MoveTo::create(1.3f, item <= 6 ? ww::Vec2(0, 0) : ww::Vec2(-750, 0)));
         const float posXY = POSXY();
         ww::MenuItemImage* button = food.foodButtons[item - 1];
@@ -173,21 +174,21 @@ void PlayArea::P5_CallScrollView() {
     }
 }
 
-void PlayArea::P5_enterPhase() {
-    playIntroVoice(5);
-    showPhaseRoot(5);
+void FoodActivity::enter() {
+    frame_.playIntroVoice(5);
+    root_->setScale(POSXY());
     // The dish is empty on every return; the spots and the hit area keep their state.
     if (food.foodSprite) food.foodSprite->setVisible(false);
     if (food.plateCanvas) food.plateCanvas->clear(0, 0, 0, 0);
     if (food.foodScrollView) food.foodScrollView->setPosition(OFFSCREEN_POINT);
 }
 
-ww::Node* PlayArea::P5_wishButton(int wish) {
+ww::Node* FoodActivity::wishButton(int wish) {
     if (!wishes::is(wish, wishes::Kind::Food)) return nullptr;
     return food.foodButtons[wishes::itemOf(wish) - 1];
 }
 
-void PlayArea::P5_stopItemActions() {
+void FoodActivity::wishWithdrawn() {
     for (ww::MenuItemImage* b : food.foodButtons)
         if (b) b->stopAllActions();
 }

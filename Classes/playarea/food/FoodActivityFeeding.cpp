@@ -5,7 +5,9 @@
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
 #include "Classes/ParticleSetup.h"
-#include "Classes/playarea/PlayArea.h"
+#include "Classes/playarea/PlayAreaServices.h"
+#include "Classes/playarea/food/FoodActivity.h"
+#include "Classes/playarea/PuppyMoods.h"
 #include "Classes/Wishes.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/Audio.h"
@@ -45,7 +47,7 @@ bool live(const ww::Node* n, ww::Vec2 p) { return n && n->getScaleX() > 0 && n->
 
 }  // namespace
 
-void PlayArea::P5_ScrollAction(ww::MenuItem* item) {
+void FoodActivity::P5_ScrollAction(ww::MenuItem* item) {
     if (!item) return;
     const int tag = item->getTag();
     const int i = tag - FoodState::kFoodTagBase;
@@ -68,7 +70,7 @@ void PlayArea::P5_ScrollAction(ww::MenuItem* item) {
                 food.eatingPuppy->addAnimation(0, "idle_sad_looking_down_side_EB", false, 0);
                 food.eatingPuppy->addAnimation(0, "idle", true, 0);
             }
-            scheduleOnce(&PlayArea::dogDownAnimation, 2.0f);
+            after("dogDownAnimation", 2.0f, [this] { dogDownAnimation(); });
         }
     }
 
@@ -79,7 +81,7 @@ void PlayArea::P5_ScrollAction(ww::MenuItem* item) {
         ww::audio::playEffect("tap button.mp3");
     }
 
-    if (particleObjPlyArea) particleObjPlyArea->ResetParticle(false, kSparklePoint, 0.1f);
+    if (ParticleSetup* p = frame_.particles()) p->ResetParticle(false, kSparklePoint, 0.1f);
 
     item->stopAllActions();
     if (i < kFirstNarrowFood)
@@ -89,10 +91,10 @@ void PlayArea::P5_ScrollAction(ww::MenuItem* item) {
             {ww::ScaleTo::create(0.2f, 0.75f, 0.95f), ww::ScaleTo::create(0.2f, 0.55f, 0.75f)}));
 
     food.foodSprite->setScale(look.scaleX, 1.0f);
-    bath.idleGate = true;
+    frame_.setPuppyBusy(true);
     food.eatParticle->setVisible(true);
 
-    scheduleOnce(&PlayArea::p5_ForEat, 0);
+    after("p5_ForEat", 0, [this] { p5_ForEat(); });
 
     food.foodSprite->setVisible(true);
     if (food.plateCanvas) food.plateCanvas->clear(0, 0, 0, 0);
@@ -106,7 +108,7 @@ void PlayArea::P5_ScrollAction(ww::MenuItem* item) {
     food.eatParticle->setStartColor(look.crumbs);
 }
 
-void PlayArea::p5_ForEat() {
+void FoodActivity::p5_ForEat() {
     if (!food.plateCanvas) {
         food.foodSprite->setVisible(false);
         return;
@@ -117,14 +119,14 @@ void PlayArea::p5_ForEat() {
     food.plateCanvas->end();
 }
 
-bool PlayArea::P5_touchesBegan(const Touches&) {
+bool FoodActivity::touchesBegan(const Touches&) {
     food.eatIdleCounter = 0;
 
     // Every touch bites, wherever it lands.
-    p5_biteCanvas(touchPoint);
+    p5_biteCanvas(frame_.touchAt());
 
     for (ww::Sprite* spot : food.biteSpots) {
-        if (!live(spot, touchPoint)) continue;
+        if (!live(spot, frame_.touchAt())) continue;
         spot->setScale(0);
         bool finished = true;
         for (ww::Sprite* s : food.biteSpots) finished = finished && s->getScaleX() <= 0;
@@ -133,25 +135,24 @@ bool PlayArea::P5_touchesBegan(const Touches&) {
         food.toolPicked = false;
         food.foodHitArea->setScale(0);
         if (food.plateCanvas) food.plateCanvas->clear(0, 0, 0, 0);
-        scheduleOnce(&PlayArea::p5_ideldown, 1.5f);
-        if (particleObjPlyArea) particleObjPlyArea->ResetParticle(false, kSparklePoint, 0.1f);
-        unschedule(&PlayArea::fillProgress);
-        scheduleOnce(&PlayArea::fillProgress, 0.5f);
-        if (thinkPopupNo == food.currentFoodWish) fulfilWish();
-        scheduleOnce(&PlayArea::p5_EatingVocal, 0.2f);
+        after("p5_ideldown", 1.5f, [this] { p5_ideldown(); });
+        if (ParticleSetup* p = frame_.particles()) p->ResetParticle(false, kSparklePoint, 0.1f);
+        frame_.fillMeterIn(0.5f);
+        if (frame_.currentWish() == food.currentFoodWish) frame_.fulfilWish();
+        after("p5_EatingVocal", 0.2f, [this] { p5_EatingVocal(); });
         food.eatParticle->setVisible(false);
     }
 
-    if (live(food.foodHitArea, touchPoint)) {
+    if (live(food.foodHitArea, frame_.touchAt())) {
         if (food.eatingPuppy) food.eatingPuppy->addAnimation(0, "idle_eating_EB", false, 0);
         ww::audio::playEffect("tap on eat.mp3");
-        food.eatParticle->setPosition(touchPoint);
+        food.eatParticle->setPosition(frame_.touchAt());
         food.eatParticle->resetSystem();
     }
     return false;
 }
 
-void PlayArea::p5_biteCanvas(ww::Vec2 at) {
+void FoodActivity::p5_biteCanvas(ww::Vec2 at) {
     if (!food.plateCanvas) return;
     food.plateCanvas->begin();
     food.biteBrush->setPosition(at);
@@ -162,13 +163,13 @@ void PlayArea::p5_biteCanvas(ww::Vec2 at) {
 }
 
 // A touch anywhere restarts the eating puppy's idle ticks (the sad look stops them).
-void PlayArea::P5_wake() {
-    unschedule(&PlayArea::p5_idelRandom);
-    schedule(&PlayArea::p5_idelRandom, 0.2f);
+void FoodActivity::wake() {
+    cancel("p5_idelRandom");
+    every("p5_idelRandom", 0.2f, [this] { p5_idelRandom(); });
 }
 
-void PlayArea::p5_idelRandom() {
-    if (bath.idleGate) return;
+void FoodActivity::p5_idelRandom() {
+    if (frame_.puppyBusy()) return;
     const int c = food.eatIdleCounter;
     food.eatIdleCounter = c + 1;
     if (ww::SkeletonAnimation* puppy = food.eatingPuppy) {
@@ -191,7 +192,7 @@ void PlayArea::p5_idelRandom() {
     if (food.eatIdleCounter == 40) food.eatIdleCounter = 0;
 }
 
-void PlayArea::p5_ideldown() {
+void FoodActivity::p5_ideldown() {
     static const char* const kHappy[3] = {"idle_happy_looking_down_side_EB", "idle_happy", "idle_happy_EB"};
     const char* look = kHappy[ww::random::next() % 3u];
     if (!food.eatingPuppy) return;
@@ -201,12 +202,18 @@ void PlayArea::p5_ideldown() {
     food.eatingPuppy->addAnimation(0, look, false, 0);
 }
 
-void PlayArea::p5_EatingVocal() {
+void FoodActivity::p5_EatingVocal() {
     static const char* const kYummy[3] = {"GOOD 1.mp3", "HMM DELICIOUS .mp3", "SO TASTY .mp3"};
     food.bathSoundId = ww::audio::playEffect(kYummy[ww::random::next() % 3u]);
-    scheduleOnce(&PlayArea::p5_forlidelreset, 2.0f);
+    after("p5_forlidelreset", 2.0f, [this] { p5_forlidelreset(); });
 }
 
-void PlayArea::p5_forlidelreset() { bath.idleGate = false; }
+void FoodActivity::p5_forlidelreset() { frame_.setPuppyBusy(false); }
 
-void PlayArea::dogDownAnimation() { food.isLookingAtFood = false; }
+void FoodActivity::dogDownAnimation() { food.isLookingAtFood = false; }
+
+void FoodActivity::sadExpression() {
+    ww::log("Sad Expression");
+    cancel("p5_idelRandom");
+    if (food.eatingPuppy) moods::queueSadLook(food.eatingPuppy, moods::kSadTable);
+}

@@ -1,0 +1,51 @@
+// What an activity may ask of the play area's frame: nothing else of the frame is in its reach.
+#pragma once
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/input/Touch.h"
+
+namespace ww {
+class Node;
+class SkeletonAnimation;
+}  // namespace ww
+class ParticleSetup;
+class SettingPanel;
+
+class PlayAreaServices {
+public:
+    // --- the view -----------------------------------------------------------------------------
+    // Adds a node to the frame: an activity's root layer, or what must draw above every root.
+    virtual void addToFrame(ww::Node* node, int z) = 0;
+    // The wide phone class (its own layouts), else the tablet.
+    virtual bool wideClass() const = 0;
+
+    // --- touches ------------------------------------------------------------------------------
+    // Where the current touch is, in play-area units.
+    virtual ww::Vec2 touchAt() const = 0;
+    // Every finger down, in the order they came.
+    virtual const std::vector<ww::RefPtr<ww::Touch>>& fingers() const = 0;
+
+    // --- the meter and the wish ---------------------------------------------------------------
+    // One fill step of the meter `after` seconds from now (a pending one is replaced).
+    virtual void fillMeterIn(float after) = 0;
+    // The wish on show (1..80), 100 for none.
+    virtual int currentWish() const = 0;
+    // The steps that follow when the wished thing was done.
+    virtual void fulfilWish() = 0;
+
+    // --- the puppy ----------------------------------------------------------------------------
+    // While the puppy is busy eating or with a bath tool, the idle schedules hold.
+    virtual bool puppyBusy() const = 0;
+    virtual void setPuppyBusy(bool busy) = 0;
+    // The intro line of activity 1..5, once per visit.
+    virtual void playIntroVoice(int activity) = 0;
+    // The sparkles and hearts the activities burst, null when there are none.
+    virtual ParticleSetup* particles() const = 0;
+    // The settings panel over the play area, null when there is none.
+    virtual SettingPanel* settingPanel() const = 0;
+
+protected:
+    ~PlayAreaServices() = default;
+};

@@ -1,0 +1,34 @@
+// The one way tests and benchmarks reach inside each activity: its state and the steps the frame
+// does not call itself. Everything else goes through the frame's entry points.
+#pragma once
+#include "Classes/playarea/PlayArea.h"
+#include "Classes/playarea/food/FoodActivity.h"
+
+namespace playtest {
+
+// A test's stand-in that wraps an activity the frame made.
+struct ActivityWrapper {
+    virtual ~ActivityWrapper() = default;
+    virtual Activity& inner() = 0;
+};
+
+// Activity n of a play area as the frame made it, seen through a test's wrapper.
+template <class A>
+A& activityOf(PlayArea* area, int n) {
+    Activity* a = &area->activity(n);
+    if (auto* w = dynamic_cast<ActivityWrapper*>(a)) a = &w->inner();
+    return dynamic_cast<A&>(*a);
+}
+
+}  // namespace playtest
+
+struct FoodActivityTestSeam {
+    explicit FoodActivityTestSeam(FoodActivity& a) : a(a) {}
+    FoodState& state() { return a.food; }
+    void serve(ww::MenuItem* item) { a.P5_ScrollAction(item); }
+    void biteCanvas(ww::Vec2 at) { a.p5_biteCanvas(at); }
+    void idleTick() { a.p5_idelRandom(); }
+    void lookDownHappy() { a.p5_ideldown(); }
+    void yummyLine() { a.p5_EatingVocal(); }
+    FoodActivity& a;
+};
