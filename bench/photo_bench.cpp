@@ -9,6 +9,7 @@
 #include "Classes/AppDelegate.h"
 #include "Classes/Globals.h"
 #include "Classes/playarea/PlayArea.h"
+#include "tests/game/activity_seams.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Headless.h"
 #include "engine/render/GLRenderer.h"
@@ -53,7 +54,7 @@ struct Studio {
         h->step();
         area->MenuAction(area->loadingClose);
         h->advance(3);
-        area->touchPoint = area->photo.cameraHitArea->getPosition();
+        area->touchPoint = PhotoActivityTestSeam(area).state().cameraHitArea->getPosition();
         return true;
     }
     ~Studio() {
@@ -76,9 +77,9 @@ void BM_CameraTapToSavedPicture(benchmark::State& state) {
     if (!st.open(state)) return;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        st.area->P3_cameraStep();
+        PhotoActivityTestSeam(st.area).cameraStep();
         state.SetIterationTime(since(t0));
-        st.area->P3_closePreview(false);
+        PhotoActivityTestSeam(st.area).closePreview(false);
         st.h->step();
     }
 }
@@ -89,12 +90,12 @@ BENCHMARK(BM_CameraTapToSavedPicture)->UseManualTime()->Iterations(40)->Repetiti
 void BM_PuppyPictureCaptureReadbackEncode(benchmark::State& state) {
     Studio st;
     if (!st.open(state)) return;
-    st.area->photo.sceneryLayer->setVisible(false);
+    PhotoActivityTestSeam(st.area).state().sceneryLayer->setVisible(false);
     std::vector<uint8_t> png;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         RenderTexture* rt = RenderTexture::create(1024, 768);
-        rt->drawNode(st.area->photographLayer);
+        rt->drawNode(st.area->activity(3).root());
         std::vector<uint8_t> px = rt->readPixels();
         encodeImage(px.data(), 1024, 768, ImageFormat::PNG, &png, nullptr);
         state.SetIterationTime(since(t0));
@@ -111,15 +112,15 @@ void BM_DownloadCoverToSavedPicture(benchmark::State& state) {
     Studio st;
     if (!st.open(state)) return;
     for (auto _ : state) {
-        st.area->P3_cameraStep();
-        st.area->Delay_action_call();
+        PhotoActivityTestSeam(st.area).cameraStep();
+        PhotoActivityTestSeam(st.area).openPreview();
         st.h->step();
         // The preview has been on screen, its pictures uploaded, before anyone can tap download.
         st.gl->beginFrame();
         Director::get().drawScene(*st.gl);
         st.gl->endFrame();
         auto t0 = std::chrono::steady_clock::now();
-        st.area->P3_download();
+        PhotoActivityTestSeam(st.area).download();
         state.SetIterationTime(since(t0));
         st.area->progressBar->setPercentage(0);
         st.h->step();

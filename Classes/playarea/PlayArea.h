@@ -9,7 +9,6 @@
 
 #include "Classes/playarea/bath/BathState.h"
 #include "Classes/playarea/dressup/DressUpState.h"
-#include "Classes/playarea/photo/PhotoState.h"
 #include "Classes/playarea/toys/ToysState.h"
 #include "Classes/playarea/Activity.h"
 #include "Classes/playarea/PlayAreaServices.h"
@@ -66,6 +65,10 @@ public:
     // --- what the activities may ask of the frame (PlayAreaActivities.cpp) ----------------------
     void addToFrame(ww::Node* node, int z) override;
     bool wideClass() const override;
+    void drawUnscaled(ww::RenderTexture* rt) override;
+    void dimBehindPreview(bool on) override;
+    void showWishBubble(bool shown) override;
+    int puppy() const override;
     ww::Vec2 touchAt() const override { return touchPoint; }
     const std::vector<ww::RefPtr<ww::Touch>>& fingers() const override { return touchList; }
     void fillMeterIn(float after) override;
@@ -99,11 +102,7 @@ public:
 
     // --- moods, idles and praise (PlayAreaMoods.cpp) ------------------------------------------
     void sadExpression();
-    void P3_sadExpression();
     void charHappyExp();
-    void RandomAnimation();
-    void Idel_Animation();
-    void Action_Animation();
     void idelRandom();
     void idelhappy();
     void idlelookdown();
@@ -142,7 +141,6 @@ public:
     // Phase root layers: shown at scale POSXY, hidden at scale 0.
     ww::Layer* dressupLayer = nullptr;
     ww::Layer* bathLayer = nullptr;
-    ww::Layer* photographLayer = nullptr;
     ww::Layer* playingLayer = nullptr;
 
     // --- frame state --------------------------------------------------------------------------
@@ -234,40 +232,6 @@ public:
     void P2_buildDirtMap();
     // === end of phase 2 =======================================================================
 
-    // === phase 3: photograph (PlayAreaPhoto.cpp, PlayAreaPhotoCapture.cpp) =====================
-    PhotoState photo;
-    void createPhotographView();
-    // The curtain takes its first pattern, 1.2 s after the studio is built.
-    void Curtain_action();
-    void P3_enterPhase();
-    // A switch away closes a preview that is pending or open.
-    void P3_leavePhase();
-    void P3_wake();
-    // The camera, then the curtain buttons; never keeps the touch.
-    virtual bool P3_touchesBegan(const Touches& ts);
-    // Curtain button k (1..5) is the chosen one; the others look choosable.
-    void P3_restyleCurtainButtons(int k);
-    // The camera's part of a touch began: takes the picture when the camera was tapped.
-    void P3_cameraStep();
-    // The curtain buttons' part of a touch began.
-    void P3_chooseCurtain();
-    // The preview opens, 1 s after the picture was taken.
-    void Delay_action_call();
-    // One of the eight praise lines of the studio.
-    void Sound_random_call();
-    // The steps every way out of the preview shares; the camera takes taps again.
-    void P3_closeSteps();
-    // Closes the picture preview as its cancel button does, optionally without the sound.
-    void P3_closePreview(bool withSound);
-    // Saves the magazine cover and hands it to the host's share sheet.
-    void P3_download();
-    bool P3_backKey();
-    // Menu items of the photograph phase (tags 15 and 20).
-    bool P3_MenuAction(ww::MenuItem* item);
-    ww::Node* P3_wishButton(int wish);
-    void P3_stopItemActions();
-    bool P3_wishTaken(int wish);
-    // === end of phase 3 =======================================================================
 
     // === phase 4: playing (PlayAreaToys*.cpp) =================================================
     ToysState toys;

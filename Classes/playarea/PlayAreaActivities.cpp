@@ -5,6 +5,8 @@
 #include "Classes/playarea/photo/PhotoActivity.h"
 #include "Classes/playarea/toys/ToysActivity.h"
 #include "Classes/Globals.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Sprite.h"
 #include "Classes/playarea/PlayArea.h"
 
 // The studio is built before the eating view, and the toy room, with its physics, last.
@@ -31,6 +33,28 @@ void PlayArea::createActivities() {
 void PlayArea::addToFrame(ww::Node* node, int z) { addChild(node, z); }
 
 bool PlayArea::wideClass() const { return isIphone5; }
+
+void PlayArea::drawUnscaled(ww::RenderTexture* rt) {
+    const ww::Vec2 scale(getScaleX(), getScaleY()), position = getPosition();
+    setScale(1);
+    setPosition(0, 0);
+    rt->drawNode(this);
+    setScale(scale.x, scale.y);
+    setPosition(position);
+}
+
+void PlayArea::dimBehindPreview(bool on) {
+    if (dimPanel) dimPanel->setVisible(on);
+    // The meter's frame, its two decorations and the bar.
+    if (!progressFrame) return;
+    const ww::Color3B c = on ? ww::Color3B{90, 90, 90} : ww::Color3B{255, 255, 255};
+    progressFrame->setColor(c);
+    for (ww::Node* part : progressFrame->getChildren()) part->setColor(c);
+}
+
+void PlayArea::showWishBubble(bool shown) { thinkPopup->setVisible(shown); }
+
+int PlayArea::puppy() const { return characterSelected; }
 
 void PlayArea::fillMeterIn(float after) { scheduleOnce(&PlayArea::fillProgress, after); }
 

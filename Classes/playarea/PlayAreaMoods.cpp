@@ -28,14 +28,6 @@ void PlayArea::sadExpression() {
     if (toys.playingPuppy) queueSadLook(toys.playingPuppy, kSadTable);
 }
 
-void PlayArea::P3_sadExpression() {
-    photo.photoPuppySad = true;
-    // Ends the random-animation chain until the next touch brings it back.
-    if (photo.photoPuppy) photo.photoPuppy->stopAllActions();
-    unschedule(&PlayArea::RandomAnimation);
-    if (photo.photoPuppy) queueSadLook(photo.photoPuppy, kPhotoSadTable);
-}
-
 void PlayArea::charHappyExp() {
     static const char* const kHappy[5] = {"idle_happy", "idle_happy_EB", "idle_happy_looking_left_side_EB",
                                           "idle_happy_looking_up_side_EB", "idle_happy_looking_down_side_EB"};
@@ -43,61 +35,6 @@ void PlayArea::charHappyExp() {
     if (!toys.playingPuppy) return;
     toys.playingPuppy->addAnimation(0, kHappy[ww::random::next() % 5u], false, 0);
     toys.playingPuppy->addAnimation(0, "idle", true, 0);
-}
-
-void PlayArea::RandomAnimation() {
-    if (!photo.photoPuppy) return;
-    photo.photoPuppy->stopAllActions();
-    if (ww::random::next() % 5u <= 2)
-        scheduleOnce(&PlayArea::Idel_Animation, 0.1f);
-    else
-        scheduleOnce(&PlayArea::Action_Animation, 0.1f);
-    photo.photoPuppy->runAction(
-        ww::Sequence::create({ww::DelayTime::create(3.0f), ww::CallFunc::create([this] { RandomAnimation(); })}));
-}
-
-void PlayArea::Action_Animation() {
-    struct Step {
-        const char* once;
-        const char* loop;
-    };
-    static constexpr Step kSteps[3] = {{"action_1_EB", "idle"}, {"action_2_EB", "idle_EB"}, {"action_3_EB", "idle"}};
-    if (!photo.photoPuppy || photo.photoActionStep < 1 || photo.photoActionStep > 3) return;
-    const Step& s = kSteps[photo.photoActionStep - 1];
-    photo.photoPuppy->addAnimation(0, s.once, false, 0);
-    photo.photoPuppy->addAnimation(0, s.loop, true, 0);
-    photo.photoActionStep = photo.photoActionStep % 3 + 1;
-}
-
-void PlayArea::Idel_Animation() {
-    struct Step {
-        const char* once;  // may be null
-        const char* loop;
-    };
-    // Steps 4..19; names with a trailing blank are distinct animations.
-    static constexpr Step kSteps[16] = {
-        {nullptr, "idle"},
-        {nullptr, "idle_EB"},
-        {"idle_happy", "idle_EB"},
-        {"idle_happy_EB", "idle"},
-        {"idle_normal", "idle_EB"},
-        {"idle_happy_EB", "idle"},
-        {"idle_normal", "idle_EB"},
-        {"idle_normal_EB ", "idle"},
-        {"idle_happy_looking_left_side_EB", "idle_EB"},
-        {"idle_happy_looking_right_side_EB ", "idle"},
-        {"idle_happy_looking_up_side_EB ", "idle"},
-        {"idle_happy_looking_down_side_EB ", "idle"},
-        {"idle_sad_looking_left_side_EB ", "idle_EB"},
-        {"idle_sad_looking_right_side_EB ", "idle"},
-        {"idle_sad_looking_up_side_EB ", "idle_EB"},
-        {"idle_sad_looking_down_side_EB ", "idle"},
-    };
-    if (!photo.photoPuppy || photo.photoIdleStep < 4 || photo.photoIdleStep > 19) return;
-    const Step& s = kSteps[photo.photoIdleStep - 4];
-    if (s.once) photo.photoPuppy->addAnimation(0, s.once, false, 0);
-    photo.photoPuppy->addAnimation(0, s.loop, true, 0);
-    photo.photoIdleStep = photo.photoIdleStep == 19 ? 4 : photo.photoIdleStep + 1;
 }
 
 void PlayArea::idelRandom() {

@@ -8,6 +8,7 @@
 
 namespace ww {
 class Node;
+class RenderTexture;
 class SkeletonAnimation;
 }  // namespace ww
 class ParticleSetup;
@@ -20,6 +21,13 @@ public:
     virtual void addToFrame(ww::Node* node, int z) = 0;
     // The wide phone class (its own layouts), else the tablet.
     virtual bool wideClass() const = 0;
+    // The whole play area drawn into `rt` in its own units: the wide-screen and view-scale squeeze
+    // are for the screen, and would cut a saved picture off.
+    virtual void drawUnscaled(ww::RenderTexture* rt) = 0;
+    // The side panel dimmed and the meter greyed, behind a preview; or back to normal.
+    virtual void dimBehindPreview(bool on) = 0;
+    // The wish bubble shown or hidden (a picture is taken without it).
+    virtual void showWishBubble(bool shown) = 0;
 
     // --- touches ------------------------------------------------------------------------------
     // Where the current touch is, in play-area units.
@@ -36,6 +44,8 @@ public:
     virtual void fulfilWish() = 0;
 
     // --- the puppy ----------------------------------------------------------------------------
+    // The puppy picked, 1 or 2.
+    virtual int puppy() const = 0;
     // While the puppy is busy eating or with a bath tool, the idle schedules hold.
     virtual bool puppyBusy() const = 0;
     virtual void setPuppyBusy(bool busy) = 0;

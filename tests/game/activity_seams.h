@@ -32,3 +32,17 @@ struct FoodActivityTestSeam {
     void yummyLine() { a.p5_EatingVocal(); }
     FoodActivity& a;
 };
+
+#include "Classes/playarea/photo/PhotoActivity.h"
+
+struct PhotoActivityTestSeam {
+    explicit PhotoActivityTestSeam(PlayArea* area) : a(playtest::activityOf<PhotoActivity>(area, 3)) {}
+    PhotoState& state() { return a.photo; }
+    void cameraStep() { a.P3_cameraStep(); }
+    void openPreview() { a.Delay_action_call(); }
+    void closePreview(bool withSound) { a.P3_closePreview(withSound); }
+    void download() { a.P3_download(); }
+    void idleStep() { a.Idel_Animation(); }
+    void actionStep() { a.Action_Animation(); }
+    PhotoActivity& a;
+};

@@ -312,7 +312,7 @@ bool Child::enterBySidePanel(int phase) {
 }
 
 bool Child::bubbleTappable() const {
-    if (!live() || curtainUp() || area_->photo.isPopupOpen || area_->toys.isCdPopupOpen) return false;
+    if (!live() || curtainUp() || PhotoActivityTestSeam(area_.get()).state().isPopupOpen || area_->toys.isCdPopupOpen) return false;
     const ww::Sprite* b = area_->thinkPopup;
     return b->isVisible() && b->getScaleX() != 0 && b->getOpacity() == 255 && wishes::phaseOf(area_->thinkPopupNo) != 0;
 }
@@ -600,8 +600,8 @@ bool Child::wholeBath() {
 // --- photo studio --------------------------------------------------------------------------------
 
 bool Child::chooseCurtain(int k) {
-    if (!tapOn(area_->photo.curtainButtons[k])) return false;
-    if (area_->photo.curtainNumber != k) {
+    if (!tapOn(PhotoActivityTestSeam(area_.get()).state().curtainButtons[k])) return false;
+    if (PhotoActivityTestSeam(area_.get()).state().curtainNumber != k) {
         ADD_FAILURE() << "curtain button " << k << " did not choose its curtain";
         return false;
     }
@@ -611,15 +611,15 @@ bool Child::chooseCurtain(int k) {
 
 bool Child::takeAndDownloadPicture() {
     const int shares = h_.count("host", "method", "SaveImageAndroidJNI");
-    if (!tapOn(area_->photo.cameraHitArea) || !wait(1.1)) return false;
-    if (!area_->photo.isPopupOpen || !area_->photo.downloadButton->isVisible()) {
+    if (!tapOn(PhotoActivityTestSeam(area_.get()).state().cameraHitArea) || !wait(1.1)) return false;
+    if (!PhotoActivityTestSeam(area_.get()).state().isPopupOpen || !PhotoActivityTestSeam(area_.get()).state().downloadButton->isVisible()) {
         ADD_FAILURE() << "the camera showed no preview";
         return false;
     }
     rec_->pictureTaken = true;
     shot("picture");
-    if (!wait(o_.pace) || !tapOn(area_->photo.downloadButton)) return false;
-    if (h_.count("host", "method", "SaveImageAndroidJNI") != shares + 1 || area_->photo.isPopupOpen) {
+    if (!wait(o_.pace) || !tapOn(PhotoActivityTestSeam(area_.get()).state().downloadButton)) return false;
+    if (h_.count("host", "method", "SaveImageAndroidJNI") != shares + 1 || PhotoActivityTestSeam(area_.get()).state().isPopupOpen) {
         ADD_FAILURE() << "the download button did not save and share the picture";
         return false;
     }
@@ -632,7 +632,7 @@ bool Child::takeAndDownloadPicture() {
 bool Child::photoStudio() {
     if (!checkpoint() || !enterBySidePanel(3) || !wait(o_.pace)) return false;
     const int k = 2 + (rec_->puppy + int(visits_.size())) % 4;
-    if (!chooseCurtain(k == area_->photo.curtainNumber ? 5 : k)) return false;
+    if (!chooseCurtain(k == PhotoActivityTestSeam(area_.get()).state().curtainNumber ? 5 : k)) return false;
     shot("studio");
     if (!checkpoint() || !enterBySidePanel(3)) return false;
     return takeAndDownloadPicture();

@@ -41,12 +41,12 @@ struct PhotoTest : PlayAreaTest {
         closeStudioCurtain();
     }
     void openPreview() {
-        tapOn(pa->photo.cameraHitArea);
+        tapOn(PhotoActivityTestSeam(pa).state().cameraHitArea);
         h->advance(1.05);
     }
 
     bool isChosen(int k) const {
-        const ww::Sprite* b = pa->photo.curtainButtons[k];
+        const ww::Sprite* b = PhotoActivityTestSeam(pa).state().curtainButtons[k];
         return b->getOpacity() == 150 && b->getScaleX() == 0.8f;
     }
     std::vector<ww::Node*> meterParts() const {
@@ -55,7 +55,7 @@ struct PhotoTest : PlayAreaTest {
         return parts;
     }
     void expectPreviewOpen(bool open) const {
-        const PhotoState& p = pa->photo;
+        const PhotoState& p = PhotoActivityTestSeam(pa).state();
         EXPECT_EQ(p.isPopupOpen, open);
         EXPECT_EQ(pa->dimPanel->isVisible(), open);
         EXPECT_EQ(p.puppyLayer->isVisible(), !open);

@@ -43,7 +43,9 @@ struct MoodsTest : PlayAreaTest {
 
     void SetUp() override {
         open(1);
-        area->unscheduleAllSelectors();  // the frame's own timers stay out of the way
+        // The frame's own timers and the activities' stay out of the way.
+        area->unscheduleAllSelectors();
+        for (int n = 1; n <= 5; ++n) area->activity(n).root()->unscheduleAllSelectors();
         puppy = makePuppy(area);
         ASSERT_NE(puppy, nullptr);
         h->clearRecords();
@@ -102,7 +104,7 @@ TEST_F(MoodsTest, SadAndHappyLooksByTheirDrawEachFollowedByTheRestingLoop) {
     };
     for (Case c : {Case{"playing", [](PlayArea* a) -> ww::SkeletonAnimation*& { return a->toys.playingPuppy; }, [](PlayArea* a) { a->sadExpression(); }, playingSad, 9},
                    Case{"eating", [](PlayArea* a) -> ww::SkeletonAnimation*& { return FoodActivityTestSeam(playtest::activityOf<FoodActivity>(a, 5)).state().eatingPuppy; }, [](PlayArea* a) { a->activity(5).sadExpression(); }, playingSad, 9},
-                   Case{"photo", [](PlayArea* a) -> ww::SkeletonAnimation*& { return a->photo.photoPuppy; }, [](PlayArea* a) { a->P3_sadExpression(); }, photoSad, 9},
+                   Case{"photo", [](PlayArea* a) -> ww::SkeletonAnimation*& { return PhotoActivityTestSeam(a).state().photoPuppy; }, [](PlayArea* a) { a->activity(3).sadExpression(); }, photoSad, 9},
                    Case{"happy", [](PlayArea* a) -> ww::SkeletonAnimation*& { return a->toys.playingPuppy; }, [](PlayArea* a) { a->charHappyExp(); }, happy, 5}}) {
         c.member(area) = puppy;
         for (unsigned r = 0; r < c.n; ++r) {
@@ -119,11 +121,11 @@ TEST_F(MoodsTest, SadAndHappyLooksByTheirDrawEachFollowedByTheRestingLoop) {
         }
         c.member(area) = nullptr;
     }
-    EXPECT_TRUE(area->photo.photoPuppySad);
+    EXPECT_TRUE(PhotoActivityTestSeam(area).state().photoPuppySad);
 }
 
 TEST_F(MoodsTest, StudioPuppyStepsThroughItsIdleAndActionTablesAndWrapsAround) {
-    area->photo.photoPuppy = puppy;
+    PhotoActivityTestSeam(area).state().photoPuppy = puppy;
     struct Step {
         const char* once;  // null: only the loop
         const char* loop;
@@ -146,33 +148,33 @@ TEST_F(MoodsTest, StudioPuppyStepsThroughItsIdleAndActionTablesAndWrapsAround) {
         {"idle_sad_looking_up_side_EB ", "idle_EB"},
         {"idle_sad_looking_down_side_EB ", "idle"},
     };
-    area->photo.photoIdleStep = 4;
+    PhotoActivityTestSeam(area).state().photoIdleStep = 4;
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 16; ++i) {
             puppy->clearTrack(0);
-            area->Idel_Animation();
+            PhotoActivityTestSeam(area).idleStep();
             std::vector<std::string> want{idle[i].loop};
             if (idle[i].once) want.insert(want.begin(), idle[i].once);
             EXPECT_EQ(playOut(), want) << "step " << i + 4;
-            EXPECT_EQ(area->photo.photoIdleStep, i == 15 ? 4 : i + 5);
+            EXPECT_EQ(PhotoActivityTestSeam(area).state().photoIdleStep, i == 15 ? 4 : i + 5);
         }
     }
     const Step action[3] = {{"action_1_EB", "idle"}, {"action_2_EB", "idle_EB"}, {"action_3_EB", "idle"}};
-    area->photo.photoActionStep = 1;
+    PhotoActivityTestSeam(area).state().photoActionStep = 1;
     for (int i = 0; i < 6; ++i) {
         puppy->clearTrack(0);
-        area->Action_Animation();
+        PhotoActivityTestSeam(area).actionStep();
         EXPECT_EQ(playOut(), (std::vector<std::string>{action[i % 3].once, action[i % 3].loop})) << i;
     }
 
     // Outside their ranges both do nothing.
     puppy->clearTrack(0);
-    area->photo.photoIdleStep = 20;
-    area->photo.photoActionStep = 0;
-    area->Idel_Animation();
-    area->Action_Animation();
+    PhotoActivityTestSeam(area).state().photoIdleStep = 20;
+    PhotoActivityTestSeam(area).state().photoActionStep = 0;
+    PhotoActivityTestSeam(area).idleStep();
+    PhotoActivityTestSeam(area).actionStep();
     EXPECT_EQ(playing(), "");
-    EXPECT_EQ(area->photo.photoIdleStep, 20);
+    EXPECT_EQ(PhotoActivityTestSeam(area).state().photoIdleStep, 20);
 }
 
 TEST_F(MoodsTest, BathPuppyIdleScheduleOverA40TickCycle) {

@@ -15,7 +15,7 @@ void showEveryPhase(PlayArea* a) {
 TEST_F(PlayAreaTest, OpeningShowsTheCurtainAnAdvertisementAndTheIntroLineOfTheStartPhase) {
     PLAY_AREA_NEEDS_PICTURES();
     open(3, 1);
-    EXPECT_TRUE(isPhaseShown(area->photographLayer));
+    EXPECT_TRUE(isPhaseShown(area->activity(3).root()));
     ASSERT_NE(area->loadingClose, nullptr);
     EXPECT_EQ(area->loadingPuppy->dumpImage(), "Phase_3_character_1.png");
     EXPECT_EQ(hostCalls("showInterstitialAd"), 1);

@@ -80,7 +80,7 @@ TEST_F(PhotoPictureTest, BothPicturesAreUprightAndOnlyThePuppysHasTransparency) 
         SCOPED_TRACE(puppy);
         openStudio(puppy);
         if (!withGL()) GTEST_SKIP() << "no GL renderer";
-        PhotoState& p = pa->photo;
+        PhotoState& p = PhotoActivityTestSeam(pa).state();
         // A red mark at the bottom left of the puppy's layer: it must come out at the bottom left.
         ww::Sprite* mark = marker(kRed);
         mark->setPosition(20, 20);
@@ -133,12 +133,12 @@ TEST_F(PhotoPictureTest, ASecondPictureUnderTheSameNameShowsOnTheCoverAndNotTheF
     };
     openPreview();
     // Shown once, so its pixels are in memory as a drawn cover's are.
-    ASSERT_GT(opaque(pa->photo.photoInFrame[0]->getTexture()), 0u);
-    tapOn(pa->photo.cancelButton);
+    ASSERT_GT(opaque(PhotoActivityTestSeam(pa).state().photoInFrame[0]->getTexture()), 0u);
+    tapOn(PhotoActivityTestSeam(pa).state().cancelButton);
 
-    pa->photo.photoPuppy->setVisible(false);
+    PhotoActivityTestSeam(pa).state().photoPuppy->setVisible(false);
     openPreview();
-    for (ww::Sprite* s : pa->photo.photoInFrame)
+    for (ww::Sprite* s : PhotoActivityTestSeam(pa).state().photoInFrame)
         EXPECT_EQ(opaque(s->getTexture()), 0u) << "the cover shows the first picture again";
 }
 

@@ -28,7 +28,7 @@ TEST_F(PhotoTest, StudioIsBuiltForEachScreenAndPuppy) {
                    Case{{1136, 640}, 2, "phase3_bg_i-phone5.png", {2.25f, 2.4f}, 10, {1.25f, 1}, {240, 235}, {210, 10}}}) {
         SCOPED_TRACE(testing::Message() << c.frame.width << "x" << c.frame.height << " puppy " << c.puppy);
         openStudio(c.puppy, c.frame);
-        PhotoState& p = pa->photo;
+        PhotoState& p = PhotoActivityTestSeam(pa).state();
         EXPECT_EQ(p.studioBackground->dumpImage(), c.backdrop);
         EXPECT_FLOAT_EQ(p.studioBackground->getScaleX(), c.backdropScale.x);
         EXPECT_FLOAT_EQ(p.studioBackground->getScaleY(), c.backdropScale.y);
@@ -43,7 +43,7 @@ TEST_F(PhotoTest, StudioIsBuiltForEachScreenAndPuppy) {
         EXPECT_EQ(p.photoPuppy->getParent(), p.puppyLayer);
 
         // Drawn in the order built: scenery, then the puppy, then what is saved.
-        const auto& layers = pa->photographLayer->getChildren();
+        const auto& layers = pa->activity(3).root()->getChildren();
         ASSERT_EQ(layers.size(), 3u);
         EXPECT_EQ(layers[0], p.sceneryLayer);
         EXPECT_EQ(layers[1], p.puppyLayer);
@@ -75,7 +75,7 @@ TEST_F(PhotoTest, CurtainChoiceChangesTheCurtainAndFulfilsOnlyItsOwnWish) {
     // The chosen button takes no tap at all.
     h->clearRecords();
     const float before = pa->progressValue();
-    tapOn(pa->photo.curtainButtons[1]);
+    tapOn(PhotoActivityTestSeam(pa).state().curtainButtons[1]);
     h->advance(1.0);
     EXPECT_EQ(sounds("tap button.mp3"), 0);
     EXPECT_EQ(sounds("PARTICLE 1.mp3"), 0);
@@ -91,11 +91,11 @@ TEST_F(PhotoTest, CurtainChoiceChangesTheCurtainAndFulfilsOnlyItsOwnWish) {
         h->clearRecords();
         pa->thinkPopupNo = c.wish;
         const float start = pa->progressValue();
-        tapOn(pa->photo.curtainButtons[3]);
+        tapOn(PhotoActivityTestSeam(pa).state().curtainButtons[3]);
         EXPECT_EQ(sounds("tap button.mp3"), 1);
-        EXPECT_EQ(pa->photo.curtain->dumpImage(), "phase3_curtain_img3.png");
-        EXPECT_EQ(pa->photo.curtainNumber, 3);
-        EXPECT_EQ(pa->photo.wishCurtain, 3);
+        EXPECT_EQ(PhotoActivityTestSeam(pa).state().curtain->dumpImage(), "phase3_curtain_img3.png");
+        EXPECT_EQ(PhotoActivityTestSeam(pa).state().curtainNumber, 3);
+        EXPECT_EQ(PhotoActivityTestSeam(pa).state().wishCurtain, 3);
         for (int k = 1; k <= 5; ++k) EXPECT_EQ(isChosen(k), k == 3) << "button " << k;
         EXPECT_EQ(pa->thinkPopupNo, c.fulfils ? wishes::kNone : c.wish);
         h->advance(2.0);
@@ -108,53 +108,53 @@ TEST_F(PhotoTest, CurtainChoiceChangesTheCurtainAndFulfilsOnlyItsOwnWish) {
 TEST_F(PhotoTest, EnteringTheStudioPicksCurtainOneAndPulsesTheWishedButton) {
     PLAY_AREA_NEEDS_PICTURES();
     openStudio(2);
-    tapOn(pa->photo.curtainButtons[5]);
+    tapOn(PhotoActivityTestSeam(pa).state().curtainButtons[5]);
     ASSERT_TRUE(isChosen(5));
     pa->thinkPopupNo = wishes::wishFor(wishes::Kind::Curtain, 4);
     switchPhase(1);
     switchPhase(3);
-    EXPECT_EQ(pa->photo.curtainNumber, 1);
-    EXPECT_EQ(pa->photo.wishCurtain, 5) << "the last choice is kept, so it is not wished for";
-    EXPECT_EQ(pa->photo.curtain->dumpImage(), "phase3_curtain_img1.png");
+    EXPECT_EQ(PhotoActivityTestSeam(pa).state().curtainNumber, 1);
+    EXPECT_EQ(PhotoActivityTestSeam(pa).state().wishCurtain, 5) << "the last choice is kept, so it is not wished for";
+    EXPECT_EQ(PhotoActivityTestSeam(pa).state().curtain->dumpImage(), "phase3_curtain_img1.png");
     for (int k = 1; k <= 5; ++k) {
         EXPECT_EQ(isChosen(k), k == 1) << "button " << k;
-        EXPECT_EQ(pa->photo.curtainButtons[k]->numberOfRunningActions() > 0, k == 4) << "button " << k;
+        EXPECT_EQ(PhotoActivityTestSeam(pa).state().curtainButtons[k]->numberOfRunningActions() > 0, k == 4) << "button " << k;
     }
     float top = 0;
-    for (int i = 0; i < 40; ++i, h->step()) top = std::max(top, pa->photo.curtainButtons[4]->getScaleX());
+    for (int i = 0; i < 40; ++i, h->step()) top = std::max(top, PhotoActivityTestSeam(pa).state().curtainButtons[4]->getScaleX());
     EXPECT_NEAR(top, 1.1f, 0.01f);
 }
 
 TEST_F(PhotoTest, TheWishedCurtainOnShowAfterComingBackStillGrantsTheWishFromItsButton) {
     PLAY_AREA_NEEDS_PICTURES();
     openStudio(1);
-    tapOn(pa->photo.curtainButtons[5]);
+    tapOn(PhotoActivityTestSeam(pa).state().curtainButtons[5]);
     switchPhase(1);
     // Curtain 1 is no longer the last choice, so it may be wished for while the studio is away.
     pa->thinkPopupNo = wishes::wishFor(wishes::Kind::Curtain, 1);
     switchPhase(3);
-    ASSERT_EQ(pa->photo.curtainNumber, 1);
-    ASSERT_GT(pa->photo.curtainButtons[1]->numberOfRunningActions(), 0u) << "its button pulses";
+    ASSERT_EQ(PhotoActivityTestSeam(pa).state().curtainNumber, 1);
+    ASSERT_GT(PhotoActivityTestSeam(pa).state().curtainButtons[1]->numberOfRunningActions(), 0u) << "its button pulses";
     h->clearRecords();
     const float start = pa->progressValue();
-    tapOn(pa->photo.curtainButtons[1]);
+    tapOn(PhotoActivityTestSeam(pa).state().curtainButtons[1]);
     EXPECT_EQ(pa->thinkPopupNo, wishes::kNone);
     EXPECT_EQ(sounds("tap button.mp3"), 1);
     EXPECT_TRUE(isChosen(1));
-    EXPECT_EQ(pa->photo.wishCurtain, 1);
+    EXPECT_EQ(PhotoActivityTestSeam(pa).state().wishCurtain, 1);
     h->advance(1.5);
     EXPECT_NEAR(pa->progressValue(), start + 15, 0.01);
 
     // Chosen and no longer wished, it takes no tap again.
     h->clearRecords();
-    tapOn(pa->photo.curtainButtons[1]);
+    tapOn(PhotoActivityTestSeam(pa).state().curtainButtons[1]);
     EXPECT_EQ(sounds("tap button.mp3"), 0);
 }
 
 TEST_F(PhotoTest, CameraTakesOnePictureAndOpensThePreviewASecondLater) {
     PLAY_AREA_NEEDS_PICTURES();
     openStudio(1);
-    PhotoState& p = pa->photo;
+    PhotoState& p = PhotoActivityTestSeam(pa).state();
     h->clearRecords();
     const float start = pa->progressValue();
     tapOn(p.cameraHitArea);
@@ -205,16 +205,16 @@ TEST_F(PhotoTest, CoverFollowsTheCurtainSixMinusItsNumber) {
     openStudio(2);
     for (int k = 1; k <= 5; ++k) {
         SCOPED_TRACE(k);
-        if (k != pa->photo.curtainNumber) tapOn(pa->photo.curtainButtons[k]);
-        ASSERT_EQ(pa->photo.curtainNumber, k);
+        if (k != PhotoActivityTestSeam(pa).state().curtainNumber) tapOn(PhotoActivityTestSeam(pa).state().curtainButtons[k]);
+        ASSERT_EQ(PhotoActivityTestSeam(pa).state().curtainNumber, k);
         openPreview();
         const std::string cover = "phase3_magazine_img" + std::to_string(6 - k) + ".png";
-        EXPECT_EQ(pa->photo.magazineCover[0]->dumpImage(), cover);
-        EXPECT_EQ(pa->photo.magazineCover[1]->dumpImage(), cover);
-        EXPECT_FLOAT_EQ(pa->photo.magazineCover[1]->getScaleY(), 1.15f);
-        EXPECT_FLOAT_EQ(pa->photo.photoInFrame[0]->getScaleX(), 0.4f) << "puppy 2's picture is smaller";
-        EXPECT_EQ(pa->photo.photoInFrame[0]->getPosition(), ww::Vec2(445, 340));
-        tapOn(pa->photo.cancelButton);
+        EXPECT_EQ(PhotoActivityTestSeam(pa).state().magazineCover[0]->dumpImage(), cover);
+        EXPECT_EQ(PhotoActivityTestSeam(pa).state().magazineCover[1]->dumpImage(), cover);
+        EXPECT_FLOAT_EQ(PhotoActivityTestSeam(pa).state().magazineCover[1]->getScaleY(), 1.15f);
+        EXPECT_FLOAT_EQ(PhotoActivityTestSeam(pa).state().photoInFrame[0]->getScaleX(), 0.4f) << "puppy 2's picture is smaller";
+        EXPECT_EQ(PhotoActivityTestSeam(pa).state().photoInFrame[0]->getPosition(), ww::Vec2(445, 340));
+        tapOn(PhotoActivityTestSeam(pa).state().cancelButton);
     }
 }
 
@@ -225,7 +225,7 @@ TEST_F(PhotoTest, CancelAndTheBackKeyCloseThePreviewSavingAndFulfillingNothing) 
         std::function<void(PhotoTest&)> close;
         int buttonSounds;
     };
-    for (const Case& c : {Case{"cancel", [](PhotoTest& t) { t.tapOn(t.pa->photo.cancelButton); }, 1},
+    for (const Case& c : {Case{"cancel", [](PhotoTest& t) { t.tapOn(PhotoActivityTestSeam(t.pa).state().cancelButton); }, 1},
                           Case{"back key", [](PhotoTest& t) { t.h->back(); t.h->step(2); }, 0}}) {
         SCOPED_TRACE(c.how);
         openStudio(1);
@@ -244,7 +244,7 @@ TEST_F(PhotoTest, CancelAndTheBackKeyCloseThePreviewSavingAndFulfillingNothing) 
         for (ww::Node* part : meterParts()) EXPECT_EQ(part->getColor(), (ww::Color3B{255, 255, 255}));
 
         // The camera works again.
-        tapOn(pa->photo.cameraHitArea);
+        tapOn(PhotoActivityTestSeam(pa).state().cameraHitArea);
         EXPECT_EQ(pictureFiles(), 1);
     }
 }
@@ -260,16 +260,16 @@ TEST_F(PhotoTest, ClosingOrLeavingBeforeThePreviewOpensKeepsItClosed) {
                           Case{"side panel", [](PhotoTest& t) { t.switchPhase(4); }, 4}}) {
         SCOPED_TRACE(c.how);
         openStudio(2);
-        tapOn(pa->photo.cameraHitArea);
+        tapOn(PhotoActivityTestSeam(pa).state().cameraHitArea);
         h->advance(0.1);
         c.act(*this);
         h->advance(2.0);
         EXPECT_EQ(whichPhase, c.phaseAfter);
-        EXPECT_FALSE(pa->photo.isPopupOpen);
-        EXPECT_FALSE(pa->photo.isCapturing);
+        EXPECT_FALSE(PhotoActivityTestSeam(pa).state().isPopupOpen);
+        EXPECT_FALSE(PhotoActivityTestSeam(pa).state().isCapturing);
         EXPECT_FALSE(pa->dimPanel->isVisible());
-        EXPECT_FALSE(pa->photo.previewDim->isVisible()) << "the preview must not open after it was closed";
-        EXPECT_TRUE(pa->photo.puppyLayer->isVisible());
+        EXPECT_FALSE(PhotoActivityTestSeam(pa).state().previewDim->isVisible()) << "the preview must not open after it was closed";
+        EXPECT_TRUE(PhotoActivityTestSeam(pa).state().puppyLayer->isVisible());
     }
 }
 
@@ -282,7 +282,7 @@ TEST_F(PhotoTest, DownloadSavesTheCoverSharesItAndFulfilsThePictureWish) {
         openPreview();
         h->clearRecords();
         const float start = pa->progressValue();
-        tapOn(pa->photo.downloadButton);
+        tapOn(PhotoActivityTestSeam(pa).state().downloadButton);
         EXPECT_EQ(pictureFiles(), 1);
         EXPECT_EQ(logs("Image Captured Successfully " + picturePath()), 1);
         EXPECT_EQ(hostCalls("SaveImageAndroidJNI"), 1);
@@ -291,9 +291,9 @@ TEST_F(PhotoTest, DownloadSavesTheCoverSharesItAndFulfilsThePictureWish) {
         EXPECT_EQ(pa->thinkPopupNo, picture ? wishes::kNone : wish);
         EXPECT_TRUE(pa->thinkPopup->isVisible());
         expectPreviewOpen(false);
-        EXPECT_FLOAT_EQ(pa->photo.captureLayer->getRotation(), 0);
-        EXPECT_FLOAT_EQ(pa->photo.captureLayer->getScaleX(), 1);
-        EXPECT_EQ(pa->photo.captureLayer->getPosition(), ww::Vec2());
+        EXPECT_FLOAT_EQ(PhotoActivityTestSeam(pa).state().captureLayer->getRotation(), 0);
+        EXPECT_FLOAT_EQ(PhotoActivityTestSeam(pa).state().captureLayer->getScaleX(), 1);
+        EXPECT_EQ(PhotoActivityTestSeam(pa).state().captureLayer->getPosition(), ww::Vec2());
         h->advance(1.0);
         EXPECT_EQ(sounds("PARTICLE 1.mp3"), 1);
         EXPECT_NEAR(pa->progressValue(), start + (picture ? 15 : 3), 0.01);
@@ -310,17 +310,17 @@ TEST_F(PhotoTest, AnUnwritablePictureIsWarnedAboutShownAnywayAndNeverShared) {
     // A folder under a plain file cannot be made, whoever runs the test.
     ww::files::setWritablePath("/dev/null/pictures/");
     h->clearRecords();
-    tapOn(pa->photo.cameraHitArea);
+    tapOn(PhotoActivityTestSeam(pa).state().cameraHitArea);
     EXPECT_EQ(pictureFiles(), 0);
     EXPECT_EQ(logs("[photo] the picture could not be saved, so it is not shared"), 1);
     for (const std::string& line : h->logLines()) EXPECT_EQ(line.find("Image Captured Successfully"), std::string::npos);
     h->advance(1.1);
     expectPreviewOpen(true);
-    ASSERT_NE(pa->photo.photoInFrame[0]->getTexture(), nullptr);
-    EXPECT_EQ(pa->photo.photoInFrame[0]->getTexture()->width(), 1024) << "the cover shows the picture taken";
+    ASSERT_NE(PhotoActivityTestSeam(pa).state().photoInFrame[0]->getTexture(), nullptr);
+    EXPECT_EQ(PhotoActivityTestSeam(pa).state().photoInFrame[0]->getTexture()->width(), 1024) << "the cover shows the picture taken";
 
     pa->thinkPopupNo = wishes::wishFor(wishes::Kind::Picture, 1);
-    tapOn(pa->photo.downloadButton);
+    tapOn(PhotoActivityTestSeam(pa).state().downloadButton);
     EXPECT_EQ(hostCalls("SaveImageAndroidJNI"), 0);
     EXPECT_EQ(sounds("Other button.mp3"), 2);
     EXPECT_EQ(pa->thinkPopupNo, wishes::kNone) << "the game goes on as after a success";
@@ -336,22 +336,22 @@ TEST_F(PhotoTest, ManyPicturesKeepTheSceneAndTheTextureCacheTheirSize) {
         pa->progressBar->setPercentage(0);
         if (i % 10 == 0) {
             openPreview();
-            tapOn(pa->photo.cancelButton);
+            tapOn(PhotoActivityTestSeam(pa).state().cancelButton);
         } else {
-            tapOn(pa->photo.cameraHitArea);
+            tapOn(PhotoActivityTestSeam(pa).state().cameraHitArea);
             h->back();
             h->step(2);
         }
     };
     take(0);
     h->clearRecords();
-    const size_t nodes = nodeCount(pa->photographLayer), textures = ww::TextureCache::get().count();
-    ww::Texture* last = pa->photo.photoInFrame[1]->getTexture();
+    const size_t nodes = nodeCount(pa->activity(3).root()), textures = ww::TextureCache::get().count();
+    ww::Texture* last = PhotoActivityTestSeam(pa).state().photoInFrame[1]->getTexture();
     for (int i = 1; i < 200; ++i) take(i);
     EXPECT_EQ(pictureFiles(), 199);
-    EXPECT_EQ(nodeCount(pa->photographLayer), nodes);
+    EXPECT_EQ(nodeCount(pa->activity(3).root()), nodes);
     EXPECT_LE(ww::TextureCache::get().count(), textures);
-    EXPECT_NE(pa->photo.photoInFrame[1]->getTexture(), last) << "each picture is loaded again from its file";
-    EXPECT_EQ(pa->photo.photoInFrame[0]->getTexture(), pa->photo.photoInFrame[1]->getTexture());
+    EXPECT_NE(PhotoActivityTestSeam(pa).state().photoInFrame[1]->getTexture(), last) << "each picture is loaded again from its file";
+    EXPECT_EQ(PhotoActivityTestSeam(pa).state().photoInFrame[0]->getTexture(), PhotoActivityTestSeam(pa).state().photoInFrame[1]->getTexture());
     EXPECT_EQ(runningSceneName(), "PlayArea");
 }

@@ -163,9 +163,9 @@ TEST_F(PlayAreaTest, BackKeyIsInertFor2sThenLeavesForThePuppySelectionWithA3sRou
 TEST_F(PlayAreaTest, BackKeyClosesAnOpenPhotoPreviewInstead) {
     open();
     h->advance(2.1);
-    area->photo.isPopupOpen = true;
+    PhotoActivityTestSeam(area).state().isPopupOpen = true;
     h->back();
     h->step(2);
     EXPECT_EQ(transition(), nullptr);
-    EXPECT_FALSE(area->photo.isPopupOpen);
+    EXPECT_FALSE(PhotoActivityTestSeam(area).state().isPopupOpen);
 }

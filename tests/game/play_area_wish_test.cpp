@@ -31,7 +31,7 @@ TEST_F(PlayAreaTest, DrawSkipsWornClothesAndTheChosenCurtainButNothingElse) {
     std::set<int> seen = drawMany(area, 3000);
     EXPECT_EQ(seen.count(76), 0u) << "the studio is built with curtain 1 chosen";
     EXPECT_EQ(seen.size(), 79u) << "with nothing worn every other wish comes up";
-    area->photo.wishCurtain = 0;
+    PhotoActivityTestSeam(area).state().wishCurtain = 0;
 
     struct Case {
         int& (*member)(PlayArea*);
@@ -40,7 +40,7 @@ TEST_F(PlayAreaTest, DrawSkipsWornClothesAndTheChosenCurtainButNothingElse) {
     };
     for (Case c : {Case{[](PlayArea* a) -> int& { return a->dress.wornDressNo; }, 4, 4}, Case{[](PlayArea* a) -> int& { return a->dress.wornBeltNo; }, 2, 12},
                    Case{[](PlayArea* a) -> int& { return a->dress.wornShoesNo; }, 10, 30}, Case{[](PlayArea* a) -> int& { return a->dress.wornGlassesNo; }, 7, 37},
-                   Case{[](PlayArea* a) -> int& { return a->dress.wornHatNo; }, 1, 41}, Case{[](PlayArea* a) -> int& { return a->photo.wishCurtain; }, 1, 76}}) {
+                   Case{[](PlayArea* a) -> int& { return a->dress.wornHatNo; }, 1, 41}, Case{[](PlayArea* a) -> int& { return PhotoActivityTestSeam(a).state().wishCurtain; }, 1, 76}}) {
         c.member(area) = c.value;
         seen = drawMany(area, 3000);
         EXPECT_EQ(seen.count(c.excluded), 0u) << "wish " << c.excluded << " drawn although chosen";

@@ -1,12 +1,16 @@
-// The photograph phase: the studio with its curtains, the posing puppy and the camera. Taking the
-// picture, the magazine preview and its saving are in PlayAreaPhotoCapture.cpp.
+// The photo studio: the studio with its curtains, the posing puppy and the camera. Taking the
+// picture, the magazine preview and its saving are in PhotoActivityCapture.cpp.
 #include <cstdio>
 #include <string>
 
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
 #include "Classes/ParticleSetup.h"
-#include "Classes/playarea/PlayArea.h"
+#include "Classes/playarea/PlayAreaServices.h"
+#include "Classes/playarea/photo/PhotoActivity.h"
+#include "Classes/playarea/PuppyMoods.h"
+#include "Classes/ParticleSetup.h"
+#include "Classes/SettingPanel.h"
 #include "Classes/Wishes.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/Audio.h"
@@ -39,21 +43,21 @@ ww::Sprite* addSprite(ww::Node* parent, const char* file, ww::Vec2 at, int z) {
 
 }  // namespace
 
-void PlayArea::createPhotographView() {
+void PhotoActivity::build() {
     const float posX = POSX(), posY = POSY(), posXY = POSXY();
     const ww::Size win = ww::Director::get().getWinSize();
     const ww::Vec2 middle(win.width / 2, win.height / 2);
 
-    photographLayer = ww::Layer::create();
-    photographLayer->setScale(0);
-    addChild(photographLayer);
+    root_ = ww::Layer::create();
+    root_->setScale(0);
+    frame_.addToFrame(root_, 0);
     photo.sceneryLayer = ww::Layer::create();
     photo.puppyLayer = ww::Layer::create();
     photo.captureLayer = ww::Layer::create();
-    for (ww::Layer* l : {photo.sceneryLayer, photo.puppyLayer, photo.captureLayer}) photographLayer->addChild(l, 1);
+    for (ww::Layer* l : {photo.sceneryLayer, photo.puppyLayer, photo.captureLayer}) root_->addChild(l, 1);
     ww::Layer* scenery = photo.sceneryLayer;
 
-    if (!isIphone5) {
+    if (!frame_.wideClass()) {
         photo.studioBackground = addSprite(scenery, "phase3_bg_i-pad.png", middle, 0);
         photo.bottomPanel = addSprite(scenery, "bath_Bottom_panel.png", {win.width / 2, 88 * posY}, 15);
         photo.bottomPanel->setScale(posXY);
@@ -84,12 +88,12 @@ void PlayArea::createPhotographView() {
     }));
 
     photo.curtain = addSprite(scenery, "phase3_white_cutrain.png", {512, 422}, 9);
-    scheduleOnce(&PlayArea::Curtain_action, 1.2f);
+    after("Curtain_action", 1.2f, [this] { Curtain_action(); });
 
     photo.lights[0] = addSprite(scenery, "phase3_light1.png", {228, 290}, 9);
     photo.lights[1] = addSprite(scenery, "phase3_light1-copy.png", {802, 312}, 9);
 
-    const bool first = characterSelected == 1;
+    const bool first = frame_.puppy() == 1;
     const int puppy = first ? 1 : 2;
     photo.photoPuppy = ww::SkeletonAnimation::create(numbered("dog_%d.json", puppy), numbered("dog_%d.atlas", puppy), 1);
     if (photo.photoPuppy) {
@@ -98,7 +102,7 @@ void PlayArea::createPhotographView() {
         photo.photoPuppy->setScale(0.8f * posX, 1.0f * posY);
         photo.puppyLayer->addChild(photo.photoPuppy, 9);
     }
-    scheduleOnce(&PlayArea::RandomAnimation, 2.0f);
+    after("RandomAnimation", 2.0f, [this] { RandomAnimation(); });
     if (photo.photoPuppy)
         photo.puppyShadow =
             addSprite(photo.photoPuppy, "phase3_shadow.png", first ? ww::Vec2(150, 10) : ww::Vec2(210, 10), -1);
@@ -127,7 +131,7 @@ void PlayArea::createPhotographView() {
     photo.magazineCover[1] = addSprite(scenery, "phase3_magazine_img1.png", {398, 389}, 20);
     for (ww::Sprite* cover : photo.magazineCover) cover->setVisible(false);
 
-    auto onTap = [this](ww::MenuItem* item) { MenuAction(item); };
+    auto onTap = [this](ww::MenuItem* item) { menuAction(item); };
     photo.cancelButton = ww::MenuItemImage::create("phase3_btn_cancle.png", "phase3_btn_cancle.png", onTap);
     photo.cancelButton->setTag(kCancelTag);
     photo.cancelButton->setScale(0.8f, 1.0f);
@@ -161,25 +165,25 @@ void PlayArea::createPhotographView() {
     photo.photoActionStep = 1;
 }
 
-void PlayArea::Curtain_action() {
+void PhotoActivity::Curtain_action() {
     if (photo.curtain) photo.curtain->setTexture("phase3_curtain_img1.png");
 }
 
-void PlayArea::P3_enterPhase() {
-    playIntroVoice(3);
-    showPhaseRoot(3);
+void PhotoActivity::enter() {
+    frame_.playIntroVoice(3);
+    root_->setScale(POSXY());
     photo.curtainNumber = 1;
     P3_restyleCurtainButtons(1);
     if (photo.curtain) photo.curtain->setTexture("phase3_curtain_img1.png");
-    if (wishes::is(thinkPopupNo, wishes::Kind::Curtain)) {
+    if (wishes::is(frame_.currentWish(), wishes::Kind::Curtain)) {
         const float posXY = POSXY();
-        if (ww::Sprite* b = photo.curtainButtons[wishes::itemOf(thinkPopupNo)])
+        if (ww::Sprite* b = photo.curtainButtons[wishes::itemOf(frame_.currentWish())])
             b->runAction(ww::RepeatForever::create(
                 ww::Sequence::create({ww::ScaleTo::create(0.3f, posXY * 1.1f), ww::ScaleTo::create(0.3f, posXY)})));
     }
 }
 
-void PlayArea::P3_restyleCurtainButtons(int k) {
+void PhotoActivity::P3_restyleCurtainButtons(int k) {
     for (int i = 1; i <= 5; ++i) {
         ww::Sprite* b = photo.curtainButtons[i];
         if (!b) continue;
@@ -189,41 +193,41 @@ void PlayArea::P3_restyleCurtainButtons(int k) {
 }
 
 // A touch ends the sad look of the posing puppy and brings its poses back.
-void PlayArea::P3_wake() {
+void PhotoActivity::wake() {
     if (!photo.photoPuppySad) return;
     photo.photoPuppySad = false;
     RandomAnimation();
 }
 
-bool PlayArea::P3_touchesBegan(const Touches&) {
+bool PhotoActivity::touchesBegan(const Touches&) {
     P3_cameraStep();
     P3_chooseCurtain();
     return false;
 }
 
-void PlayArea::P3_chooseCurtain() {
+void PhotoActivity::P3_chooseCurtain() {
     for (int k = 1; k <= 5; ++k) {
         ww::Sprite* b = photo.curtainButtons[k];
         // The curtain on show takes no tap, unless it is the wished one: entering the studio puts
         // curtain 1 up whatever was chosen last, and its pulsing button must still grant the wish.
-        const bool wished = thinkPopupNo == wishes::wishFor(wishes::Kind::Curtain, k);
-        if (!b || (b->getOpacity() == kChosenOpacity && !wished) || !b->boundingBox().containsPoint(touchPoint))
+        const bool wished = frame_.currentWish() == wishes::wishFor(wishes::Kind::Curtain, k);
+        if (!b || (b->getOpacity() == kChosenOpacity && !wished) || !b->boundingBox().containsPoint(frame_.touchAt()))
             continue;
         ww::audio::playEffect("tap button.mp3");
         b->stopAllActions();
         photo.curtainNumber = k;
         photo.wishCurtain = k;
         if (photo.curtain) photo.curtain->setTexture(numbered("phase3_curtain_img%d.png", k));
-        if (particleObjPlyArea) particleObjPlyArea->ResetParticle(false, {512 * POSX(), 384 * POSY()}, 0.1f);
-        photographLayer->unschedule(kSadTimer);
+        if (ParticleSetup* p = frame_.particles()) p->ResetParticle(false, {512 * POSX(), 384 * POSY()}, 0.1f);
+        cancel(kSadTimer);
         RandomAnimation();
-        scheduleOnce(&PlayArea::fillProgress, 0.5f);
-        if (thinkPopupNo == wishes::wishFor(wishes::Kind::Curtain, k)) fulfilWish();
+        frame_.fillMeterIn(0.5f);
+        if (frame_.currentWish() == wishes::wishFor(wishes::Kind::Curtain, k)) frame_.fulfilWish();
         P3_restyleCurtainButtons(k);
     }
 }
 
-bool PlayArea::P3_MenuAction(ww::MenuItem* item) {
+bool PhotoActivity::menuAction(ww::MenuItem* item) {
     switch (item->getTag()) {
         case kCancelTag: P3_closePreview(true); return true;
         case kDownloadTag: P3_download(); return true;
@@ -231,22 +235,86 @@ bool PlayArea::P3_MenuAction(ww::MenuItem* item) {
     }
 }
 
-bool PlayArea::P3_backKey() {
+bool PhotoActivity::backKey() {
     if (!photo.isPopupOpen) return false;
     P3_closePreview(false);
     return true;
 }
 
-ww::Node* PlayArea::P3_wishButton(int wish) {
+ww::Node* PhotoActivity::wishButton(int wish) {
     return wishes::is(wish, wishes::Kind::Curtain) ? photo.curtainButtons[wishes::itemOf(wish)] : nullptr;
 }
 
-void PlayArea::P3_stopItemActions() {
+void PhotoActivity::wishWithdrawn() {
     for (int k = 1; k <= 5; ++k)
         if (photo.curtainButtons[k]) photo.curtainButtons[k]->stopAllActions();
 }
 
-bool PlayArea::P3_wishTaken(int wish) {
+bool PhotoActivity::wishTaken(int wish) {
     return wishes::is(wish, wishes::Kind::Curtain) && photo.wishCurtain != 0 &&
            wishes::itemOf(wish) == photo.wishCurtain;
 }
+
+void PhotoActivity::sadExpression() {
+    photo.photoPuppySad = true;
+    // Ends the random-animation chain until the next touch brings it back.
+    if (photo.photoPuppy) photo.photoPuppy->stopAllActions();
+    cancel("RandomAnimation");
+    if (photo.photoPuppy) moods::queueSadLook(photo.photoPuppy, moods::kPhotoSadTable);
+}
+
+void PhotoActivity::RandomAnimation() {
+    if (!photo.photoPuppy) return;
+    photo.photoPuppy->stopAllActions();
+    if (ww::random::next() % 5u <= 2)
+        after("Idel_Animation", 0.1f, [this] { Idel_Animation(); });
+    else
+        after("Action_Animation", 0.1f, [this] { Action_Animation(); });
+    photo.photoPuppy->runAction(
+        ww::Sequence::create({ww::DelayTime::create(3.0f), ww::CallFunc::create([this] { RandomAnimation(); })}));
+}
+
+void PhotoActivity::Action_Animation() {
+    struct Step {
+        const char* once;
+        const char* loop;
+    };
+    static constexpr Step kSteps[3] = {{"action_1_EB", "idle"}, {"action_2_EB", "idle_EB"}, {"action_3_EB", "idle"}};
+    if (!photo.photoPuppy || photo.photoActionStep < 1 || photo.photoActionStep > 3) return;
+    const Step& s = kSteps[photo.photoActionStep - 1];
+    photo.photoPuppy->addAnimation(0, s.once, false, 0);
+    photo.photoPuppy->addAnimation(0, s.loop, true, 0);
+    photo.photoActionStep = photo.photoActionStep % 3 + 1;
+}
+
+void PhotoActivity::Idel_Animation() {
+    struct Step {
+        const char* once;  // may be null
+        const char* loop;
+    };
+    // Steps 4..19; names with a trailing blank are distinct animations.
+    static constexpr Step kSteps[16] = {
+        {nullptr, "idle"},
+        {nullptr, "idle_EB"},
+        {"idle_happy", "idle_EB"},
+        {"idle_happy_EB", "idle"},
+        {"idle_normal", "idle_EB"},
+        {"idle_happy_EB", "idle"},
+        {"idle_normal", "idle_EB"},
+        {"idle_normal_EB ", "idle"},
+        {"idle_happy_looking_left_side_EB", "idle_EB"},
+        {"idle_happy_looking_right_side_EB ", "idle"},
+        {"idle_happy_looking_up_side_EB ", "idle"},
+        {"idle_happy_looking_down_side_EB ", "idle"},
+        {"idle_sad_looking_left_side_EB ", "idle_EB"},
+        {"idle_sad_looking_right_side_EB ", "idle"},
+        {"idle_sad_looking_up_side_EB ", "idle_EB"},
+        {"idle_sad_looking_down_side_EB ", "idle"},
+    };
+    if (!photo.photoPuppy || photo.photoIdleStep < 4 || photo.photoIdleStep > 19) return;
+    const Step& s = kSteps[photo.photoIdleStep - 4];
+    if (s.once) photo.photoPuppy->addAnimation(0, s.once, false, 0);
+    photo.photoPuppy->addAnimation(0, s.loop, true, 0);
+    photo.photoIdleStep = photo.photoIdleStep == 19 ? 4 : photo.photoIdleStep + 1;
+}
+

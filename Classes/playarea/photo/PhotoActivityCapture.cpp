@@ -7,7 +7,11 @@
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
 #include "Classes/ParticleSetup.h"
-#include "Classes/playarea/PlayArea.h"
+#include "Classes/playarea/PlayAreaServices.h"
+#include "Classes/playarea/photo/PhotoActivity.h"
+#include "Classes/playarea/PuppyMoods.h"
+#include "Classes/ParticleSetup.h"
+#include "Classes/SettingPanel.h"
 #include "Classes/SettingPanel.h"
 #include "Classes/Wishes.h"
 #include "Classes/demoClass.h"
@@ -27,13 +31,6 @@ namespace {
 
 constexpr const char* kPictureFile = "Image_Save.png";
 constexpr const char* kButtonSound = "Other button.mp3";
-
-// The meter's frame, its two decorations and the bar, greyed behind the preview.
-void tintMeter(ww::Sprite* frame, ww::Color3B c) {
-    if (!frame) return;
-    frame->setColor(c);
-    for (ww::Node* part : frame->getChildren()) part->setColor(c);
-}
 
 // Writes the picture; the success line names the file, a failure is a warning and nothing else.
 bool savePicture(ww::RenderTexture* rt) {
@@ -68,9 +65,9 @@ void showPicture(ww::Sprite* s, ww::Texture* picture) {
 
 }  // namespace
 
-void PlayArea::P3_cameraStep() {
+void PhotoActivity::P3_cameraStep() {
     if (!photo.cameraHitArea || photo.isCapturing) return;
-    if (!photo.cameraHitArea->boundingBox().containsPoint(touchPoint)) return;
+    if (!photo.cameraHitArea->boundingBox().containsPoint(frame_.touchAt())) return;
     photo.isPopupOpen = true;
     photo.isCapturing = true;
 
@@ -81,17 +78,17 @@ void PlayArea::P3_cameraStep() {
 
     ww::RenderTexture* rt = ww::RenderTexture::create(1024, 768);
     rt->setPosition(512, 384);
-    thinkPopup->setVisible(false);
+    frame_.showWishBubble(false);
     photo.sceneryLayer->setVisible(false);
-    if (Setting) Setting->HideSettingPanel();
+    if (SettingPanel* panel = frame_.settingPanel()) panel->HideSettingPanel();
     // With the studio hidden, only the puppy and its shadow are drawn, over transparency.
-    rt->drawNode(photographLayer);
+    rt->drawNode(root_);
     const bool saved = savePicture(rt);
     photo.sceneryLayer->setVisible(true);
-    if (Setting) Setting->ShowSettingPanel();
+    if (SettingPanel* panel = frame_.settingPanel()) panel->ShowSettingPanel();
 
     ww::Texture* picture = pictureTexture(saved, rt);
-    const bool first = characterSelected == 1;
+    const bool first = frame_.puppy() == 1;
     if (photo.firstCapture == 1 || !photo.photoInFrame[0]) {
         photo.firstCapture = 2;
         photo.photoInFrame[0] = ww::Sprite::createWithTexture(picture);
@@ -114,20 +111,19 @@ void PlayArea::P3_cameraStep() {
         s->setVisible(false);
     }
 
-    scheduleOnce(&PlayArea::Delay_action_call, 1.0f);
+    after("Delay_action_call", 1.0f, [this] { Delay_action_call(); });
     ww::audio::playEffect("camera click.mp3");
-    scheduleOnce(&PlayArea::fillProgress, 0.5f);
-    scheduleOnce(&PlayArea::Sound_random_call, 1.0f);
+    frame_.fillMeterIn(0.5f);
+    after("Sound_random_call", 1.0f, [this] { Sound_random_call(); });
 
     char cover[40];
     std::snprintf(cover, sizeof cover, "phase3_magazine_img%d.png", 6 - photo.curtainNumber);
     for (ww::Sprite* c : photo.magazineCover) c->setTexture(cover);
 }
 
-void PlayArea::Delay_action_call() {
+void PhotoActivity::Delay_action_call() {
     photo.puppyLayer->setVisible(false);
-    if (dimPanel) dimPanel->setVisible(true);
-    tintMeter(progressFrame, {90, 90, 90});
+    frame_.dimBehindPreview(true);
 
     for (ww::Sprite* s : photo.photoInFrame)
         if (s) s->setVisible(true);
@@ -144,7 +140,7 @@ void PlayArea::Delay_action_call() {
         n->setVisible(true);
 }
 
-void PlayArea::Sound_random_call() {
+void PhotoActivity::Sound_random_call() {
     static const char* const kLines[8] = {
         "P3_AW SO NICE .mp3",       "P3_BEAUTIFUL.mp3",          "P3_FABULOUS .mp3",           "P3_HMM NICE 1.mp3",
         "P3_LOVED IT .mp3",         "P3_THAT'S BEAUTIFUL .mp3", "P3_WOW  WHAT A PICTURE .mp3", "P3_TOO GOOD .mp3",
@@ -152,12 +148,11 @@ void PlayArea::Sound_random_call() {
     ww::audio::playEffect(kLines[ww::random::next() % 8u]);
 }
 
-void PlayArea::P3_closeSteps() {
+void PhotoActivity::P3_closeSteps() {
     photo.isPopupOpen = false;
     // Closed before it opened (the back key in the flash's second): it must not open afterwards.
-    unschedule(&PlayArea::Delay_action_call);
-    if (dimPanel) dimPanel->setVisible(false);
-    tintMeter(progressFrame, {255, 255, 255});
+    cancel("Delay_action_call");
+    frame_.dimBehindPreview(false);
     photo.downloadButton->stopAllActions();
     photo.isCapturing = false;
     for (ww::Node* n : {static_cast<ww::Node*>(photo.previewDim), static_cast<ww::Node*>(photo.previewPanel),
@@ -169,26 +164,26 @@ void PlayArea::P3_closeSteps() {
     photo.puppyLayer->setVisible(true);
 }
 
-void PlayArea::P3_closePreview(bool withSound) {
+void PhotoActivity::P3_closePreview(bool withSound) {
     if (!photo.sceneryLayer) {
         photo.isPopupOpen = false;
         return;
     }
     P3_closeSteps();
     if (withSound) ww::audio::playEffect(kButtonSound);
-    thinkPopup->setVisible(true);
+    frame_.showWishBubble(true);
 }
 
 // A switch away from the studio (the side panel stays reachable while the flash settles, and on
 // wide screens beside the preview) takes the preview with it, so nothing of it is left over the
 // next phase.
-void PlayArea::P3_leavePhase() {
+void PhotoActivity::leave() {
     if (!photo.isCapturing && !photo.isPopupOpen) return;
-    unschedule(&PlayArea::Sound_random_call);
+    cancel("Sound_random_call");
     P3_closePreview(false);
 }
 
-void PlayArea::P3_download() {
+void PhotoActivity::P3_download() {
     photo.isPopupOpen = false;
     photo.downloadButton->stopAllActions();
     ww::TextureCache::get().removeUnusedTextures();
@@ -196,16 +191,9 @@ void PlayArea::P3_download() {
     ww::RenderTexture* rt = ww::RenderTexture::create(320, 500);
     photo.sceneryLayer->setVisible(false);
     photo.captureLayer->setRotation(7);
-    photo.captureLayer->setScale(characterSelected == 1 ? 1.7f : 1.62f);
+    photo.captureLayer->setScale(frame_.puppy() == 1 ? 1.7f : 1.62f);
     photo.captureLayer->setPosition(-170, -170);
-    // The cover is framed in the play area's own units: its wide-screen and view-scale squeeze are
-    // for the screen, and would cut the cover off in the picture.
-    const ww::Vec2 scale(getScaleX(), getScaleY()), position = getPosition();
-    setScale(1);
-    setPosition(0, 0);
-    rt->drawNode(this);
-    setScale(scale.x, scale.y);
-    setPosition(position);
+    frame_.drawUnscaled(rt);
     photo.sceneryLayer->setVisible(true);
     photo.captureLayer->setScale(1);
     photo.captureLayer->setPosition(0, 0);
@@ -218,10 +206,10 @@ void PlayArea::P3_download() {
     P3_closeSteps();
     ww::audio::playEffect(kButtonSound);
 
-    if (particleObjPlyArea) particleObjPlyArea->ResetParticle(false, {512 * POSX(), 384 * POSY()}, 0.1f);
-    scheduleOnce(&PlayArea::fillProgress, 0.5f);
-    if (wishes::is(thinkPopupNo, wishes::Kind::Picture)) fulfilWish();
+    if (ParticleSetup* p = frame_.particles()) p->ResetParticle(false, {512 * POSX(), 384 * POSY()}, 0.1f);
+    frame_.fillMeterIn(0.5f);
+    if (wishes::is(frame_.currentWish(), wishes::Kind::Picture)) frame_.fulfilWish();
 
-    thinkPopup->setVisible(true);
+    frame_.showWishBubble(true);
     ww::audio::playEffect(kButtonSound);
 }
