@@ -6,6 +6,7 @@
 #include "Classes/AppDelegate.h"
 #include "Classes/Globals.h"
 #include "Classes/playarea/PlayArea.h"
+#include "tests/game/activity_seams.h"
 #include "Classes/SkeletonSprite.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Headless.h"
@@ -46,7 +47,7 @@ struct Bath {
 
 void BM_ShowerMoveWorstCase(benchmark::State& state) {
     Bath bath(1);
-    BathState& b = bath.play->bath;
+    BathState& b = BathActivityTestSeam(bath.play).state();
     b.anyBubble = true;
     b.bathTool = 2;
     b.toolPicked = true;
@@ -62,7 +63,7 @@ void BM_ShowerMoveWorstCase(benchmark::State& state) {
     // The spray over the middle of the puppy, away from marker 249.
     bath.play->touchPoint = {640, 360};
     for (auto _ : state) {
-        bath.play->P2_showerMove();
+        BathActivityTestSeam(bath.play).showerMove();
         b.bubbles[249]->setOpacity(255);
         b.dropState = -1;
     }
@@ -72,7 +73,7 @@ BENCHMARK(BM_ShowerMoveWorstCase)->Unit(benchmark::kMicrosecond);
 
 void BM_SpongeMoveOverThePuppy(benchmark::State& state) {
     Bath bath(1);
-    BathState& b = bath.play->bath;
+    BathState& b = BathActivityTestSeam(bath.play).state();
     b.bathTool = 1;
     b.toolPicked = true;
     // Marker 249 stays dry, so the foam never completes and every move scans for completion.
@@ -82,7 +83,7 @@ void BM_SpongeMoveOverThePuppy(benchmark::State& state) {
         // Back and forth over the chest and the face, where the markers are densest.
         bath.play->touchPoint = ww::Vec2(440 + float(k % 40) * 2, 520);
         ++k;
-        bath.play->P2_spongeMove();
+        BathActivityTestSeam(bath.play).spongeMove();
     }
     benchmark::DoNotOptimize(b.shampooDone);
 }
@@ -97,9 +98,10 @@ void BM_BuildBathViewColdTextures(benchmark::State& state) {
         auto* area = new PlayArea();
         area->ww::Layer::init();
         state.ResumeTiming();
-        area->createBathView();
+        BathActivity view(*area);
+        view.build();
         state.PauseTiming();
-        benchmark::DoNotOptimize(area->bath.dirtMarkers[249]);
+        benchmark::DoNotOptimize(BathActivityTestSeam(view).state().dirtMarkers[249]);
         area->release();
         characterDog = nullptr;
         state.ResumeTiming();

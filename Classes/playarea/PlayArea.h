@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "Classes/playarea/bath/BathState.h"
 #include "Classes/playarea/dressup/DressUpState.h"
 #include "Classes/playarea/toys/ToysState.h"
 #include "Classes/playarea/Activity.h"
@@ -68,6 +67,10 @@ public:
     void drawUnscaled(ww::RenderTexture* rt) override;
     void dimBehindPreview(bool on) override;
     void showWishBubble(bool shown) override;
+    ww::Vec2 frameToWorld(ww::Vec2 p) const override { return convertToWorldSpace(p); }
+    void wideRelayoutForBath() override;
+    ww::SkeletonAnimation* bathPuppy() const override;
+    void setBathPuppy(ww::SkeletonAnimation* puppy) override;
     int puppy() const override;
     ww::Vec2 touchAt() const override { return touchPoint; }
     const std::vector<ww::RefPtr<ww::Touch>>& fingers() const override { return touchList; }
@@ -103,9 +106,6 @@ public:
     // --- moods, idles and praise (PlayAreaMoods.cpp) ------------------------------------------
     void sadExpression();
     void charHappyExp();
-    void idelRandom();
-    void idelhappy();
-    void idlelookdown();
     void randomAppretiation();
     void appreciationStop();
     void setHeartParticle();
@@ -140,7 +140,6 @@ public:
 
     // Phase root layers: shown at scale POSXY, hidden at scale 0.
     ww::Layer* dressupLayer = nullptr;
-    ww::Layer* bathLayer = nullptr;
     ww::Layer* playingLayer = nullptr;
 
     // --- frame state --------------------------------------------------------------------------
@@ -201,36 +200,6 @@ public:
     ww::Sprite* P1_wornSprite(int category) const;
     // === end of phase 1 =======================================================================
 
-    // === phase 2: bath (PlayAreaBath*.cpp) ====================================================
-    BathState bath;
-    // Builds the bathroom, the tools, the bath puppy in characterDog and the dirt map.
-    void createBathView();
-    void P2_enterPhase();
-    void P2_leavePhase();
-    void P2_wake();
-    void P2_sadExpression();
-    virtual bool P2_touchesBegan(const Touches& ts);
-    virtual void P2_touchesMoved(const Touches& ts);
-    virtual void P2_touchesEnded(const Touches& ts);
-    // Scheduled steps of the bath.
-    void shampooSFX();
-    void Drop_animation();
-    void sound();
-    void shower_done();
-    void showerSFX();
-    // Shows the dirt markers and the anchors of the attached bubbles (a debug overlay), or hides them.
-    void P2_showDirtMap(bool on);
-    // The steps of the bath's touch handling, by tool.
-    void P2_spongeMove();
-    void P2_foamComplete();
-    void P2_showerMove();
-    void P2_dirtScan();
-    void P2_washingScan();
-    void P2_dryerMove();
-    void P2_dryingComplete();
-    // The dirt map of the puppy (marker points, bubble offsets), from its layout file.
-    void P2_buildDirtMap();
-    // === end of phase 2 =======================================================================
 
 
     // === phase 4: playing (PlayAreaToys*.cpp) =================================================
@@ -297,7 +266,6 @@ private:
     void applyLayoutScale();
     // The wide-class relayout done at every switch, and the one for entering the bath.
     void wideRelayout();
-    void wideRelayoutForBath();
     void revealPhase();
     void closeLoading();
     // Highlights button `phase`, bounces it and schedules the switch 0.5 s later.

@@ -56,6 +56,10 @@ void PlayArea::showWishBubble(bool shown) { thinkPopup->setVisible(shown); }
 
 int PlayArea::puppy() const { return characterSelected; }
 
+ww::SkeletonAnimation* PlayArea::bathPuppy() const { return characterDog; }
+
+void PlayArea::setBathPuppy(ww::SkeletonAnimation* puppy) { characterDog = puppy; }
+
 void PlayArea::fillMeterIn(float after) { scheduleOnce(&PlayArea::fillProgress, after); }
 
 // The globals are the launch's (the scenes outside the play area share them); activities reach

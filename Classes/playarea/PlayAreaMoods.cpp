@@ -37,38 +37,6 @@ void PlayArea::charHappyExp() {
     toys.playingPuppy->addAnimation(0, "idle", true, 0);
 }
 
-void PlayArea::idelRandom() {
-    if (puppyBusy_) return;
-    const int n = bath.bathIdleCounter;
-    bath.bathIdleCounter = n + 1;
-    if (characterDog) {
-        if (n == 2 || n == 9) characterDog->setAnimation(0, "idle_EB", true);
-        if (bath.bathIdleCounter == 6) characterDog->addAnimation(0, "idle", true, 0);
-        if (bath.bathIdleCounter == 15) {
-            static const char* const kLongIdle[21] = {
-                "idle", "idle", "idle_happy_looking_right_side_EB", "idle_normal", "idle_happy_looking_left_side_EB",
-                "idle", "idle_normal", "idle_happy_looking_right_side_EB", "idle_normal",
-                "idle_happy_looking_left_side_EB", "idle_normal", "idle_normal", "idle_happy_looking_right_side_EB",
-                "idle_normal", "idle_happy_looking_left_side_EB", "idle", "idle_normal", "idle_normal",
-                "idle_happy_looking_right_side_EB", "idle", "idle_happy_looking_left_side_EB"};
-            characterDog->stopAllActions();
-            characterDog->clearTrack(0);
-            characterDog->setToSetupPose();
-            for (const char* name : kLongIdle) characterDog->addAnimation(0, name, false, 0);
-            characterDog->addAnimation(0, "idle", true, 0);
-        }
-    }
-    if (bath.bathIdleCounter == 40) bath.bathIdleCounter = 0;
-}
-
-void PlayArea::idelhappy() {
-    if (characterDog) characterDog->addAnimation(0, "idle_happy", false, 0);
-}
-
-void PlayArea::idlelookdown() {
-    if (characterDog) characterDog->setAnimation(0, "idle", true);
-}
-
 void PlayArea::randomAppretiation() {
     static const char* const kPraise[6] = {"AHA GREAT CHOICE .mp3", "AMAZING .mp3", "FANTASTIC .mp3",
                                            "HA THAT'S TERRIFIC .mp3", "HM LOVELY .mp3", "THAT'S COOL .mp3"};

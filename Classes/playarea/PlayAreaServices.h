@@ -26,6 +26,10 @@ public:
     virtual void drawUnscaled(ww::RenderTexture* rt) = 0;
     // The side panel dimmed and the meter greyed, behind a preview; or back to normal.
     virtual void dimBehindPreview(bool on) = 0;
+    // A point of the frame in world units.
+    virtual ww::Vec2 frameToWorld(ww::Vec2 p) const = 0;
+    // On the wide class the bath undoes the frame's compression: the frame's part of entering it.
+    virtual void wideRelayoutForBath() = 0;
     // The wish bubble shown or hidden (a picture is taken without it).
     virtual void showWishBubble(bool shown) = 0;
 
@@ -49,6 +53,9 @@ public:
     // While the puppy is busy eating or with a bath tool, the idle schedules hold.
     virtual bool puppyBusy() const = 0;
     virtual void setPuppyBusy(bool busy) = 0;
+    // The bath's puppy, which the frame keeps for the launch (null until the bath is built).
+    virtual ww::SkeletonAnimation* bathPuppy() const = 0;
+    virtual void setBathPuppy(ww::SkeletonAnimation* puppy) = 0;
     // The intro line of activity 1..5, once per visit.
     virtual void playIntroVoice(int activity) = 0;
     // The sparkles and hearts the activities burst, null when there are none.

@@ -46,3 +46,16 @@ struct PhotoActivityTestSeam {
     void actionStep() { a.Action_Animation(); }
     PhotoActivity& a;
 };
+
+#include "Classes/playarea/bath/BathActivity.h"
+
+struct BathActivityTestSeam {
+    explicit BathActivityTestSeam(PlayArea* area) : a(playtest::activityOf<BathActivity>(area, 2)) {}
+    explicit BathActivityTestSeam(BathActivity& a) : a(a) {}
+    BathState& state() { return a.bath; }
+    void spongeMove() { a.P2_spongeMove(); }
+    void showerMove() { a.P2_showerMove(); }
+    void showDirtMap(bool on) { a.P2_showDirtMap(on); }
+    void idleTick() { a.idelRandom(); }
+    BathActivity& a;
+};

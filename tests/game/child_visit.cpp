@@ -519,7 +519,7 @@ bool Child::bath() {
 }
 
 bool Child::wholeBath() {
-    BathState& b = area_->bath;
+    BathState& b = BathActivityTestSeam(area_.get()).state();
     // The bath compares the play area's touch point with its own layer's boxes as they are.
     ww::Vec2 finger;
     auto press = [&](const ww::Node* n) {

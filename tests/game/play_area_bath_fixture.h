@@ -37,7 +37,7 @@ struct BathTest : playtest::PlayAreaTest {
     }
     virtual std::vector<std::string> searchPaths() { return {WW_BUILD_ASSET_DIR}; }
 
-    BathState& b() { return play->bath; }
+    BathState& b() { return BathActivityTestSeam(play).state(); }
 
     // A touch that puts the play area's touch point at `p` (play-area units).
     ww::Vec2 touchFor(ww::Vec2 p) const { return play->convertToWorldSpace(p); }

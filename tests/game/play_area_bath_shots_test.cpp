@@ -21,14 +21,14 @@ TEST_F(BathTest, BathShotsOfTheDirtMapForEachPuppyAndClass) {
             ASSERT_NO_FATAL_FAILURE(openBath(puppy, d.frame));
             auto gl = ww::GLRenderer::createOffscreen(d.frame);
             if (!gl) GTEST_SKIP() << "no offscreen GL";
-            play->P2_showDirtMap(true);
+            BathActivityTestSeam(play).showDirtMap(true);
             h->step();
             gl->beginFrame();
             ww::Director::get().drawScene(*gl);
             gl->endFrame();
             std::string file = std::string(dir) + "/bath-dirtmap-puppy" + std::to_string(puppy) + d.suffix + ".png";
             EXPECT_TRUE(ww::captureScreenshot(*gl, file)) << file;
-            play->P2_showDirtMap(false);
+            BathActivityTestSeam(play).showDirtMap(false);
             gl.reset();
         }
 }

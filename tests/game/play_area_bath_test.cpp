@@ -230,5 +230,5 @@ TEST_F(BathTest, TheShowerSoundStartsAgain7point1sLaterWhileTheFingerMoves) {
     ASSERT_EQ(at.size(), 2u);
     EXPECT_NEAR(at[1] - at[0], 7.1, 2.0 / 60);
     lift();
-    EXPECT_FALSE(play->isScheduled(&PlayArea::showerSFX));
+    EXPECT_FALSE(play->activity(2).hasPendingStep("showerSFX"));
 }

@@ -187,7 +187,7 @@ TEST_F(MoodsTest, BathPuppyIdleScheduleOverA40TickCycle) {
         "idle", "idle_happy_looking_left_side_EB"};
     puppy->setAnimation(0, "idle_sad", true);
     for (int tick = 1; tick <= 40; ++tick) {
-        area->idelRandom();
+        BathActivityTestSeam(area).idleTick();
         if (tick == 3 || tick == 10) {
             EXPECT_EQ(playing(), "idle_EB") << "tick " << tick;
         }
@@ -200,10 +200,10 @@ TEST_F(MoodsTest, BathPuppyIdleScheduleOverA40TickCycle) {
             EXPECT_EQ(playOut(), want);
         }
     }
-    EXPECT_EQ(area->bath.bathIdleCounter, 0);
+    EXPECT_EQ(BathActivityTestSeam(area).state().bathIdleCounter, 0);
 
     // The gate holds the schedule where it is.
     area->setPuppyBusy(true);
-    area->idelRandom();
-    EXPECT_EQ(area->bath.bathIdleCounter, 0);
+    BathActivityTestSeam(area).idleTick();
+    EXPECT_EQ(BathActivityTestSeam(area).state().bathIdleCounter, 0);
 }

@@ -65,7 +65,7 @@ TEST_F(PlayAreaTest, SidePanelSwitchBouncesShowsTheCurtainAndLetsTouchesReachThe
 
     h->advance(0.3);
     EXPECT_TRUE(isPhaseShown(area->playingLayer));
-    EXPECT_FALSE(isPhaseShown(area->bathLayer));
+    EXPECT_FALSE(isPhaseShown(area->activity(2).root()));
     ASSERT_NE(area->loadingClose, nullptr);
     EXPECT_EQ(area->loadingPuppy->dumpImage(), "Phase_4_character_2.png");
     EXPECT_EQ(hostCalls("showInterstitialAd"), 1);
@@ -219,7 +219,7 @@ TEST_F(PlayAreaTest, WideClassMovesTheSidePanel120RightAndDrawsTheLayerAt0Point8
     EXPECT_FLOAT_EQ(area->getScaleY(), 1);
     EXPECT_FLOAT_EQ(area->sidePanelButtons[2]->getPosition().x, 935);
     EXPECT_FLOAT_EQ(area->sidePanelBackground->getPosition().x, 934);
-    EXPECT_FLOAT_EQ(area->bathLayer->getScaleX(), 0.8f);
+    EXPECT_FLOAT_EQ(area->activity(2).root()->getScaleX(), 0.8f);
     EXPECT_FLOAT_EQ(area->loadingPuppy->getScaleX(), 0.4f);
 
     // Any other phase puts the wide layout back.
@@ -233,9 +233,9 @@ TEST_F(PlayAreaTest, WideClassMovesTheSidePanel120RightAndDrawsTheLayerAt0Point8
 TEST_F(PlayAreaTest, BathWaterWobblesWhileTheBathIsShownAndVanishesOnLeaving) {
     open(2);
     ASSERT_TRUE(closeCurtain());
-    for (ww::Sprite** water : {&area->bath.waterBack, &area->bath.waterFront}) {
+    for (ww::Sprite** water : {&BathActivityTestSeam(area).state().waterBack, &BathActivityTestSeam(area).state().waterFront}) {
         *water = ww::Sprite::create();
-        area->bathLayer->addChild(*water);
+        area->activity(2).root()->addChild(*water);
     }
     area->callPhase();
     struct Case {
@@ -246,7 +246,7 @@ TEST_F(PlayAreaTest, BathWaterWobblesWhileTheBathIsShownAndVanishesOnLeaving) {
     for (Case c : {Case{0.5, 1, 1.01f}, Case{1.0, 1.01f, 1.01f}, Case{1.5, 1.01f, 1}, Case{2.0, 1, 1}, Case{2.5, 1, 1.01f}}) {
         h->advance(c.at - t);
         t = c.at;
-        for (ww::Sprite* water : {area->bath.waterBack, area->bath.waterFront}) {
+        for (ww::Sprite* water : {BathActivityTestSeam(area).state().waterBack, BathActivityTestSeam(area).state().waterFront}) {
             EXPECT_NEAR(water->getScaleX(), c.x, 1e-3) << c.at;
             EXPECT_NEAR(water->getScaleY(), c.y, 1e-3) << c.at;
         }
@@ -255,7 +255,7 @@ TEST_F(PlayAreaTest, BathWaterWobblesWhileTheBathIsShownAndVanishesOnLeaving) {
     whichPhase = 1;
     area->callPhase();
     h->advance(0.5);
-    for (ww::Sprite* water : {area->bath.waterBack, area->bath.waterFront}) {
+    for (ww::Sprite* water : {BathActivityTestSeam(area).state().waterBack, BathActivityTestSeam(area).state().waterFront}) {
         EXPECT_EQ(water->getScaleX(), 0);
         EXPECT_EQ(water->numberOfRunningActions(), 0u);
     }

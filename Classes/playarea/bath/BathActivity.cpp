@@ -4,7 +4,10 @@
 
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
-#include "Classes/playarea/PlayArea.h"
+#include "Classes/playarea/PlayAreaServices.h"
+#include "Classes/playarea/bath/BathActivity.h"
+#include "Classes/ParticleSetup.h"
+#include "Classes/SettingPanel.h"
 #include "Classes/SkeletonSprite.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -60,34 +63,34 @@ const ww::Vec2 kDropPoints[BathState::kDrops] = {{439, 605}, {375, 542}, {444, 5
 
 }  // namespace
 
-void PlayArea::createBathView() {
+void BathActivity::build() {
     const float posX = POSX(), posY = POSY(), posXY = POSXY();
-    const int puppy = characterSelected == 2 ? 2 : 1;
+    const int puppy = frame_.puppy() == 2 ? 2 : 1;
     const int p = puppy - 1;
     BathState& b = bath;
 
-    bathLayer = ww::Layer::create();
-    addChild(bathLayer, 1);
-    bathLayer->setScale(0);
+    root_ = ww::Layer::create();
+    frame_.addToFrame(root_, 1);
+    root_->setScale(0);
 
     auto add = [this](const char* file, ww::Vec2 at, int z) {
         ww::Sprite* s = ww::Sprite::create(file);
         s->setPosition(at);
-        bathLayer->addChild(s, z);
+        root_->addChild(s, z);
         return s;
     };
 
-    if (!isIphone5) {
+    if (!frame_.wideClass()) {
         b.bathBackground = add("bath_i-pad.png", {512, 386}, 0);
     } else {
         b.bathBackground = ww::Sprite::create("bath_i-phone5.png");
         b.bathBackground->setPosition(512, 386);
         b.bathBackground->setScale(2.25f * posXY, 2.4f * posXY);
-        bathLayer->addChild(b.bathBackground);
+        root_->addChild(b.bathBackground);
     }
     const float winW = ww::Director::get().getWinSize().width;
     b.bathBottomPanel = add("bath_Bottom_panel.png", {winW / 2, 90 * posY}, 10);
-    if (isIphone5)
+    if (frame_.wideClass())
         b.bathBottomPanel->setScale(1.25f * posXY, 1.0f * posXY);
     else
         b.bathBottomPanel->setScale(posXY);
@@ -95,17 +98,17 @@ void PlayArea::createBathView() {
     char json[24], atlas[24];
     std::snprintf(json, sizeof json, "dog_%d.json", puppy);
     std::snprintf(atlas, sizeof atlas, "dog_%d.atlas", puppy);
-    characterDog = ww::SkeletonAnimation::create(json, atlas, 1);
-    if (characterDog) {
-        characterDog->setAnimation(0, "idle", true);
-        characterDog->setScale(0.8f * posX, 1.0f * posY);
-        bathLayer->addChild(characterDog, 6);
-        characterDog->setPosition(338, 248);
-        if (puppy == 2) characterDog->setPosition(257, 248);
+    frame_.setBathPuppy(ww::SkeletonAnimation::create(json, atlas, 1));
+    if (characterDog()) {
+        characterDog()->setAnimation(0, "idle", true);
+        characterDog()->setScale(0.8f * posX, 1.0f * posY);
+        root_->addChild(characterDog(), 6);
+        characterDog()->setPosition(338, 248);
+        if (puppy == 2) characterDog()->setPosition(257, 248);
     } else {
         ww::logWarning("[bath] no puppy skeleton \"%s\": the bath shows no puppy", json);
     }
-    schedule(&PlayArea::idelRandom, 1.0f);
+    every("idelRandom", 1.0f, [this] { idelRandom(); });
 
     b.shampooBottle = add("bath_Shampoo-Use-2.png", {203, 210}, 10);
     b.showerHead = add("bath_new_shower.png", {523, 171}, 10);
@@ -138,9 +141,9 @@ void PlayArea::createBathView() {
 
     // Without a skeleton the attached sprites still need a parent, or they would be freed.
     auto onPuppy = [this](const char* file) {
-        SkeletonSprite* s = SkeletonSprite::create(file, characterDog);
+        SkeletonSprite* s = SkeletonSprite::create(file, characterDog());
         if (!s) s = SkeletonSprite::create();
-        if (!s->getParent()) bathLayer->addChild(s, 6);
+        if (!s->getParent()) root_->addChild(s, 6);
         return s;
     };
 
@@ -154,7 +157,7 @@ void PlayArea::createBathView() {
         s->setScale(1, 1);
     }
     for (int n : kDustOrder)
-        if (kDust[p][n].bone && characterDog) b.dustSpots[n]->AttachBone(kDust[p][n].bone, kDust[p][n].x, kDust[p][n].y);
+        if (kDust[p][n].bone && characterDog()) b.dustSpots[n]->AttachBone(kDust[p][n].bone, kDust[p][n].x, kDust[p][n].y);
     b.dustSpots[3]->CanUpdateRotation(true);
     b.dustSpots[3]->setAnchorPoint({0, 0});
     b.dustSpots[4]->setScale(0);
@@ -167,7 +170,7 @@ void PlayArea::createBathView() {
 
     b.noseHolder = onPuppy(puppy == 1 ? "NoseTemp.png" : "NoseTemp2.png");
     b.earHolder = onPuppy(puppy == 1 ? "EarLeftTemp.png" : "EarLeftTemp2.png");
-    if (characterDog) {
+    if (characterDog()) {
         if (puppy == 1) {
             b.noseHolder->AttachBone("mouth_up", 20.16f, -34.02f);
             b.earHolder->AttachBone("ear_R", 7.21f, -13.43f);
@@ -199,7 +202,7 @@ void PlayArea::createBathView() {
 
     b.showerParticle = ww::ParticleSystem::create("shower_view1_particle.plist");
     b.showerParticle->setPosition(kOffscreenJet);
-    addChild(b.showerParticle, 55);
+    frame_.addToFrame(b.showerParticle, 55);
 
     ww::Sprite** probes[4] = {&b.headMarker, &b.dryerProbe, &b.showerSpray, &b.spongeProbe};
     for (ww::Sprite** probe : probes) {
@@ -207,7 +210,7 @@ void PlayArea::createBathView() {
         (*probe)->setScale(1);
         (*probe)->setPosition(100, 1000);
         (*probe)->setVisible(false);
-        bathLayer->addChild(*probe, 1000);
+        root_->addChild(*probe, 1000);
     }
     b.headMarker->setPosition(581, 613);
     b.dryerProbe->setPosition(1000, -300);
@@ -221,7 +224,7 @@ void PlayArea::createBathView() {
         marker = ww::Sprite::create("CloseSelected.png");
         marker->setVisible(false);
         marker->setScale(1);
-        bathLayer->addChild(marker, 6);
+        root_->addChild(marker, 6);
     }
     // The marker points and the bubbles' bones and offsets.
     P2_buildDirtMap();
@@ -232,22 +235,22 @@ void PlayArea::createBathView() {
     b.dragSponge = ww::Sprite::create("bath_sponge.png");
     b.dragSponge->setPosition(OFFSCREEN_POINT);
     b.dragSponge->setScale(1 * posXY, 1 * posXY);
-    addChild(b.dragSponge, 10000);
+    frame_.addToFrame(b.dragSponge, 10000);
     b.foamParticle = ww::ParticleSystem::create("bubbleParticle.plist");
     b.foamParticle->setPosition(OFFSCREEN_POINT);
-    addChild(b.foamParticle, 9999);
+    frame_.addToFrame(b.foamParticle, 9999);
 }
 
-void PlayArea::P2_enterPhase() {
+void BathActivity::enter() {
     BathState& b = bath;
     // The dress-up puppy is undressed for the bath by the dress-up's own leave step.
-    if (isIphone5) wideRelayoutForBath();
-    playIntroVoice(2);
-    if (bathLayer) {
-        if (isIphone5)
-            bathLayer->setScale(POSX() * 0.8f, POSY() * 1.05f);
+    if (frame_.wideClass()) frame_.wideRelayoutForBath();
+    frame_.playIntroVoice(2);
+    if (root_) {
+        if (frame_.wideClass())
+            root_->setScale(POSX() * 0.8f, POSY() * 1.05f);
         else
-            showPhaseRoot(2);
+            root_->setScale(POSXY());
     }
 
     if (b.showerParticle) b.showerParticle->setPosition(OFFSCREEN_POINT);
@@ -263,7 +266,7 @@ void PlayArea::P2_enterPhase() {
     b.showerSfxPlaying = false;
     b.blowerPlaying = false;
     b.dropState = 0;
-    puppyBusy_ = true;
+    frame_.setPuppyBusy(true);
     b.bathIdleCounter = 0;
     for (SkeletonSprite* bubble : b.bubbles) {
         if (!bubble) continue;
@@ -308,7 +311,7 @@ void PlayArea::P2_enterPhase() {
 }
 
 // The water stops with every switch, whatever phase comes next.
-void PlayArea::P2_leavePhase() {
+void BathActivity::leave() {
     for (ww::Sprite* water : {bath.waterBack, bath.waterFront}) {
         if (!water) continue;
         water->stopAllActions();
@@ -317,16 +320,51 @@ void PlayArea::P2_leavePhase() {
 }
 
 // A touch restarts the bath puppy's idle schedule.
-void PlayArea::P2_wake() {
-    unschedule(&PlayArea::idelRandom);
-    schedule(&PlayArea::idelRandom, 1.0f);
+void BathActivity::wake() {
+    cancel("idelRandom");
+    every("idelRandom", 1.0f, [this] { idelRandom(); });
 }
 
 // Left alone, the bath puppy stops its idle schedule and just rests.
-void PlayArea::P2_sadExpression() {
-    unschedule(&PlayArea::idelRandom);
+void BathActivity::sadExpression() {
+    cancel("idelRandom");
     ww::log("Sad Expression");
-    if (!characterDog) return;
-    characterDog->clearTrack(0);
-    characterDog->addAnimation(0, "idle", true, 0);
+    if (!characterDog()) return;
+    characterDog()->clearTrack(0);
+    characterDog()->addAnimation(0, "idle", true, 0);
 }
+
+void BathActivity::idelRandom() {
+    if (frame_.puppyBusy()) return;
+    const int n = bath.bathIdleCounter;
+    bath.bathIdleCounter = n + 1;
+    if (characterDog()) {
+        if (n == 2 || n == 9) characterDog()->setAnimation(0, "idle_EB", true);
+        if (bath.bathIdleCounter == 6) characterDog()->addAnimation(0, "idle", true, 0);
+        if (bath.bathIdleCounter == 15) {
+            static const char* const kLongIdle[21] = {
+                "idle", "idle", "idle_happy_looking_right_side_EB", "idle_normal", "idle_happy_looking_left_side_EB",
+                "idle", "idle_normal", "idle_happy_looking_right_side_EB", "idle_normal",
+                "idle_happy_looking_left_side_EB", "idle_normal", "idle_normal", "idle_happy_looking_right_side_EB",
+                "idle_normal", "idle_happy_looking_left_side_EB", "idle", "idle_normal", "idle_normal",
+                "idle_happy_looking_right_side_EB", "idle", "idle_happy_looking_left_side_EB"};
+            characterDog()->stopAllActions();
+            characterDog()->clearTrack(0);
+            characterDog()->setToSetupPose();
+            for (const char* name : kLongIdle) characterDog()->addAnimation(0, name, false, 0);
+            characterDog()->addAnimation(0, "idle", true, 0);
+        }
+    }
+    if (bath.bathIdleCounter == 40) bath.bathIdleCounter = 0;
+}
+
+void BathActivity::idelhappy() {
+    if (characterDog()) characterDog()->addAnimation(0, "idle_happy", false, 0);
+}
+
+void BathActivity::idlelookdown() {
+    if (characterDog()) characterDog()->setAnimation(0, "idle", true);
+}
+
+
+ww::SkeletonAnimation* BathActivity::characterDog() const { return frame_.bathPuppy(); }

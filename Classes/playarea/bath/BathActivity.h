@@ -1,27 +1,66 @@
-// The bath: its part of the play area, behind the frame's activity interface.
+// The bath: sponge the foam on bubble by bubble, rinse it off with the shower, let the drops show
+// and blow them dry. The bathroom and its tools are built in BathActivity.cpp, the dirt map in
+// BathActivityDirtMap.cpp, the sponge and the touch steps in BathActivityTools.cpp, the shower and
+// the dryer in BathActivityShower.cpp.
 #pragma once
-
 #include "Classes/playarea/Activity.h"
-#include "Classes/playarea/PlayArea.h"
+#include "Classes/playarea/bath/BathState.h"
+
+namespace ww {
+class SkeletonAnimation;
+}
+class PlayAreaServices;
 
 class BathActivity final : public Activity {
 public:
-    explicit BathActivity(PlayArea& area) : area_(area) {}
-    ww::Layer* root() const override { return area_.bathLayer; }
-    void build() override { area_.createBathView(); }
-    void enter() override { area_.P2_enterPhase(); }
-    void leave() override { area_.P2_leavePhase(); }
-    bool touchesBegan(const Touches& ts) override { return area_.P2_touchesBegan(ts); }
-    void touchesMoved(const Touches& ts) override { area_.P2_touchesMoved(ts); }
-    void touchesEnded(const Touches& ts) override { area_.P2_touchesEnded(ts); }
-    void touchesCancelled(const Touches& ts) override { area_.P2_touchesEnded(ts); }
-    void wake() override { area_.P2_wake(); }
-    void sadExpression() override { area_.P2_sadExpression(); }
+    explicit BathActivity(PlayAreaServices& frame) : frame_(frame) {}
+
+    ww::Layer* root() const override { return root_; }
+    // The bathroom, the tools, the bath puppy and the dirt map.
+    void build() override;
+    void enter() override;
+    void leave() override;
+    bool touchesBegan(const Touches& ts) override;
+    void touchesMoved(const Touches& ts) override;
+    void touchesEnded(const Touches& ts) override;
+    void touchesCancelled(const Touches& ts) override { touchesEnded(ts); }
+    void wake() override;
     bool turnsSad() const override { return true; }
+    void sadExpression() override;
     // The tub is wide: the bath's picture is drawn narrower, and the button with it.
     float curtainPictureScaleXWide() const override { return 0.4f; }
     float curtainCloseScaleXWide() const override { return 0.8f; }
 
 private:
-    PlayArea& area_;
+    friend struct BathActivityTestSeam;
+
+    // The bath puppy, which the frame keeps.
+    ww::SkeletonAnimation* characterDog() const;
+
+    // Scheduled steps of the bath.
+    void shampooSFX();
+    void Drop_animation();
+    void sound();
+    void shower_done();
+    void showerSFX();
+    // Shows the dirt markers and the anchors of the attached bubbles (a debug overlay), or hides them.
+    void P2_showDirtMap(bool on);
+    // The steps of the bath's touch handling, by tool.
+    void P2_spongeMove();
+    void P2_foamComplete();
+    void P2_showerMove();
+    void P2_dirtScan();
+    void P2_washingScan();
+    void P2_dryerMove();
+    void P2_dryingComplete();
+    // The dirt map of the puppy (marker points, bubble offsets), from its layout file.
+    void P2_buildDirtMap();
+    // The bath puppy's idle schedule, one tick a second, and its looks.
+    void idelRandom();
+    void idelhappy();
+    void idlelookdown();
+
+    PlayAreaServices& frame_;
+    ww::Layer* root_ = nullptr;
+    BathState bath;
 };

@@ -9,7 +9,10 @@
 
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
-#include "Classes/playarea/PlayArea.h"
+#include "Classes/playarea/PlayAreaServices.h"
+#include "Classes/playarea/bath/BathActivity.h"
+#include "Classes/ParticleSetup.h"
+#include "Classes/SettingPanel.h"
 #include "Classes/SkeletonSprite.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -42,9 +45,9 @@ bool readPoint(const nlohmann::json& v, ww::Vec2* out) {
 
 }  // namespace
 
-void PlayArea::P2_buildDirtMap() {
+void BathActivity::P2_buildDirtMap() {
     const float posX = POSX(), posY = POSY();
-    const int puppy = characterSelected == 2 ? 2 : 1;
+    const int puppy = frame_.puppy() == 2 ? 2 : 1;
     char file[32];
     std::snprintf(file, sizeof file, "dog_%d_bath_map.json", puppy);
 
@@ -62,9 +65,9 @@ void PlayArea::P2_buildDirtMap() {
 
     // A missing point falls on the middle of the puppy's body, so the foam can still be completed.
     ww::Vec2 fallback(512, 450);
-    if (characterDog)
-        if (ww::Bone* body = characterDog->findBone("body"))
-            fallback = characterDog->nodeToParentTransform().apply({body->worldX(), body->worldY() + 150});
+    if (characterDog())
+        if (ww::Bone* body = characterDog()->findBone("body"))
+            fallback = characterDog()->nodeToParentTransform().apply({body->worldX(), body->worldY() + 150});
 
     const nlohmann::json& markers = map.contains("markers") ? map["markers"] : nlohmann::json();
     const nlohmann::json& offsets = map.contains("offsets") ? map["offsets"] : nlohmann::json();
@@ -81,7 +84,7 @@ void PlayArea::P2_buildDirtMap() {
     int unplaced = 0;
     for (int i = 0; i < BathState::kMarkers; ++i) {
         const char* bone = attachedBone(puppy, i);
-        if (!bone || !characterDog) continue;
+        if (!bone || !characterDog()) continue;
         ww::Vec2 off;
         const std::string key = std::to_string(i);
         if (!(offsets.is_object() && offsets.contains(key) && readPoint(offsets[key], &off))) {
@@ -99,18 +102,18 @@ namespace {
 constexpr int kAnchorDotTag = 0x0B0B;
 }
 
-void PlayArea::P2_showDirtMap(bool on) {
+void BathActivity::P2_showDirtMap(bool on) {
     if (bath.dirtMapOverlay) {
         bath.dirtMapOverlay->removeFromParent();
         bath.dirtMapOverlay = nullptr;
     }
-    if (characterDog)
-        while (ww::Node* dot = characterDog->getChildByTag(kAnchorDotTag)) dot->removeFromParent();
-    if (!on || !bathLayer) return;
+    if (characterDog())
+        while (ww::Node* dot = characterDog()->getChildByTag(kAnchorDotTag)) dot->removeFromParent();
+    if (!on || !root_) return;
 
     // Red: the markers the tools are tested against; blue: where the attached bubbles ride.
     ww::Node* overlay = ww::Node::create();
-    bathLayer->addChild(overlay, 2000);
+    root_->addChild(overlay, 2000);
     bath.dirtMapOverlay = overlay;
     for (ww::Sprite* marker : bath.dirtMarkers) {
         ww::Sprite* dot = ww::Sprite::create("ptex_dot32.png");
@@ -119,12 +122,12 @@ void PlayArea::P2_showDirtMap(bool on) {
         dot->setPosition(marker->getPosition());
         overlay->addChild(dot);
     }
-    if (!characterDog) return;
-    const int puppy = characterSelected == 2 ? 2 : 1;
+    if (!characterDog()) return;
+    const int puppy = frame_.puppy() == 2 ? 2 : 1;
     for (int i = 0; i < BathState::kMarkers; ++i) {
         const char* bone = attachedBone(puppy, i);
         if (!bone) continue;
-        SkeletonSprite* dot = SkeletonSprite::create("ptex_dot32.png", characterDog);
+        SkeletonSprite* dot = SkeletonSprite::create("ptex_dot32.png", characterDog());
         if (!dot) continue;
         dot->setColor({20, 60, 255});
         dot->setScale(0.55f);
@@ -132,6 +135,6 @@ void PlayArea::P2_showDirtMap(bool on) {
         dot->CanUpdateRotation(false);
         dot->AttachBone(bone, bath.bubbles[i]->GetOffsetX(), bath.bubbles[i]->GetOffsetY());
         dot->setTag(kAnchorDotTag);
-        characterDog->reorderChild(dot, 100);
+        characterDog()->reorderChild(dot, 100);
     }
 }

@@ -3,7 +3,10 @@
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
 #include "Classes/ParticleSetup.h"
-#include "Classes/playarea/PlayArea.h"
+#include "Classes/playarea/PlayAreaServices.h"
+#include "Classes/playarea/bath/BathActivity.h"
+#include "Classes/ParticleSetup.h"
+#include "Classes/SettingPanel.h"
 #include "Classes/SettingPanel.h"
 #include "Classes/SkeletonSprite.h"
 #include "Classes/Wishes.h"
@@ -32,8 +35,8 @@ constexpr JetBand kWideJet[] = {
     {912, -130, "9999"}, {1024, -140, "9999"},
 };
 
-float jetOffsetX(float touchX) {
-    if (!isIphone5) return -80;
+float jetOffsetX(bool wide, float touchX) {
+    if (!wide) return -80;
     const float posX = POSX();
     for (const JetBand& band : kWideJet)
         if (touchX < band.below * posX) {
@@ -46,9 +49,9 @@ float jetOffsetX(float touchX) {
 
 }  // namespace
 
-void PlayArea::P2_showerMove() {
+void BathActivity::P2_showerMove() {
     BathState& b = bath;
-    b.spongeProbe->setPosition(touchPoint + ww::Vec2(-20, -2000));
+    b.spongeProbe->setPosition(frame_.touchAt() + ww::Vec2(-20, -2000));
     if (!b.toolPicked) {
         b.showerSfxPlaying = false;
         b.toolPicked = true;
@@ -56,23 +59,23 @@ void PlayArea::P2_showerMove() {
     }
     b.showerHead->setScale(0);
     b.showerInHand->setScale(0.7f);
-    bathLayer->reorderChild(b.showerInHand, 50);
-    b.showerInHand->setPosition(touchPoint + ww::Vec2(-20, 130));
-    b.showerParticle->setPosition(touchPoint + ww::Vec2(jetOffsetX(touchPoint.x), 170));
-    b.showerSpray->setPosition(touchPoint + ww::Vec2(-50, 150));
-    if (Setting) Setting->HideSettingPanel();
+    root_->reorderChild(b.showerInHand, 50);
+    b.showerInHand->setPosition(frame_.touchAt() + ww::Vec2(-20, 130));
+    b.showerParticle->setPosition(frame_.touchAt() + ww::Vec2(jetOffsetX(frame_.wideClass(), frame_.touchAt().x), 170));
+    b.showerSpray->setPosition(frame_.touchAt() + ww::Vec2(-50, 150));
+    if (SettingPanel* panel = frame_.settingPanel()) panel->HideSettingPanel();
 
     if (!b.showerSfxPlaying) {
         b.showerSfxPlaying = true;
         b.bathSoundId = ww::audio::playEffect("shower.mp3");
-        scheduleOnce(&PlayArea::showerSFX, 7.1f);
+        after("showerSFX", 7.1f, [this] { showerSFX(); });
     }
 
     if (!b.shampooDone && !b.anyBubble) {
         // No foam at all: rinsing the head is enough to make the puppy wet.
         if (b.showerInHand->boundingBox().intersectsRect(b.headMarker->boundingBox()) && b.dropState == 0) {
             b.dropState = -1;
-            scheduleOnce(&PlayArea::Drop_animation, 2.5f);
+            after("Drop_animation", 2.5f, [this] { Drop_animation(); });
         }
     } else if (!b.shampooDone) {
         P2_washingScan();
@@ -82,7 +85,7 @@ void PlayArea::P2_showerMove() {
     }
 }
 
-void PlayArea::P2_dirtScan() {
+void BathActivity::P2_dirtScan() {
     const ww::Rect spray = bath.showerSpray->boundingBox();
     for (int n = 1; n < BathState::kSlots; ++n) {
         if (n == 4 || !bath.washRects[n].intersectsRect(spray)) continue;
@@ -93,7 +96,7 @@ void PlayArea::P2_dirtScan() {
     }
 }
 
-void PlayArea::P2_washingScan() {
+void BathActivity::P2_washingScan() {
     BathState& b = bath;
     const ww::Rect spray = b.showerSpray->boundingBox();
     // The completion walk stops at the first entry still showing. Nothing the scan does can make an
@@ -144,16 +147,16 @@ void PlayArea::P2_washingScan() {
         if (walk == BathState::kMarkers) {
             // Everything is rinsed off; later markers find the same, and dropState keeps it to one schedule.
             washed = true;
-            puppyBusy_ = false;
+            frame_.setPuppyBusy(false);
             if (b.dropState == 0) {
                 b.dropState = -1;
-                scheduleOnce(&PlayArea::Drop_animation, 1.0f);
+                after("Drop_animation", 1.0f, [this] { Drop_animation(); });
             }
         }
     }
 }
 
-void PlayArea::Drop_animation() {
+void BathActivity::Drop_animation() {
     BathState& b = bath;
     const float posY = POSY(), posXY = POSXY();
     b.dropState = -1;
@@ -171,25 +174,25 @@ void PlayArea::Drop_animation() {
     }
     if (!b.coolVoicePlayed) {
         b.coolVoicePlayed = true;
-        scheduleOnce(&PlayArea::sound, 1.0f);
+        after("sound", 1.0f, [this] { sound(); });
     }
-    scheduleOnce(&PlayArea::shower_done, 0.1f);
+    after("shower_done", 0.1f, [this] { shower_done(); });
 }
 
-void PlayArea::sound() {
+void BathActivity::sound() {
     ww::audio::playEffect("COOL SHOWER .mp3");
-    if (particleObjPlyArea) particleObjPlyArea->ResetParticle(false, {500, 384}, 0.2f);
-    scheduleOnce(&PlayArea::fillProgress, 0.5f);
+    if (ParticleSetup* p = frame_.particles()) p->ResetParticle(false, {500, 384}, 0.2f);
+    frame_.fillMeterIn(0.5f);
 }
 
-void PlayArea::shower_done() {
+void BathActivity::shower_done() {
     bath.hairDryer->setOpacity(255);
-    scheduleOnce(&PlayArea::fillProgress, 0.5f);
+    frame_.fillMeterIn(0.5f);
 }
 
-void PlayArea::showerSFX() { bath.showerSfxPlaying = false; }
+void BathActivity::showerSFX() { bath.showerSfxPlaying = false; }
 
-void PlayArea::P2_dryerMove() {
+void BathActivity::P2_dryerMove() {
     BathState& b = bath;
     if (!b.toolPicked) {
         // The looping blower started at pick-up keeps playing.
@@ -202,9 +205,9 @@ void PlayArea::P2_dryerMove() {
     }
     b.hairDryer->setScale(0);
     b.dryerAir->setScale(0);
-    b.dryerInHand->setPosition(touchPoint + ww::Vec2(-20, 130));
-    b.dryerProbe->setPosition(touchPoint + ww::Vec2(-180, 180));
-    if (Setting) Setting->HideSettingPanel();
+    b.dryerInHand->setPosition(frame_.touchAt() + ww::Vec2(-20, 130));
+    b.dryerProbe->setPosition(frame_.touchAt() + ww::Vec2(-180, 180));
+    if (SettingPanel* panel = frame_.settingPanel()) panel->HideSettingPanel();
 
     const ww::Rect probe = b.dryerProbe->boundingBox();
     for (ww::Sprite* drop : b.waterDrops) {
@@ -221,7 +224,7 @@ void PlayArea::P2_dryerMove() {
     }
 }
 
-void PlayArea::P2_dryingComplete() {
+void BathActivity::P2_dryingComplete() {
     BathState& b = bath;
     b.shampooDone = false;
     b.bathTool = -1;
@@ -229,23 +232,23 @@ void PlayArea::P2_dryingComplete() {
     b.dryerInHand->setScale(0);
     b.dryerInHand->setPosition(kDryerHome);
     b.dryerInHand->stopAllActions();
-    b.dryerProbe->setPosition(touchPoint + ww::Vec2(-180, -1000));
+    b.dryerProbe->setPosition(frame_.touchAt() + ww::Vec2(-180, -1000));
     ww::audio::stopEffect(b.bathSoundId);
     b.blowerPlaying = false;
-    if (Setting) Setting->ShowSettingPanel();
+    if (SettingPanel* panel = frame_.settingPanel()) panel->ShowSettingPanel();
     b.lookingDown = false;
     b.dropState = 0;
     b.hairDryer->setOpacity(150);
-    scheduleOnce(&PlayArea::fillProgress, 0.5f);
+    frame_.fillMeterIn(0.5f);
 
-    if (wishes::is(thinkPopupNo, wishes::Kind::Bath)) fulfilWish();
+    if (wishes::is(frame_.currentWish(), wishes::Kind::Bath)) frame_.fulfilWish();
 
     if (!b.ticklishVoicePlayed) {
         b.ticklishVoicePlayed = true;
         ww::audio::playEffect("AW THE DRYER IS TICKLISH .mp3");
-        if (particleObjPlyArea) particleObjPlyArea->ResetParticle(false, {500, 384}, 0.2f);
+        if (ParticleSetup* p = frame_.particles()) p->ResetParticle(false, {500, 384}, 0.2f);
     }
-    if (characterDog)
-        characterDog->runAction(
+    if (characterDog())
+        characterDog()->runAction(
             ww::Sequence::create({ww::DelayTime::create(0.1f), ww::CallFunc::create([this] { idelhappy(); })}));
 }

@@ -3,7 +3,10 @@
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
 #include "Classes/ParticleSetup.h"
-#include "Classes/playarea/PlayArea.h"
+#include "Classes/playarea/PlayAreaServices.h"
+#include "Classes/playarea/bath/BathActivity.h"
+#include "Classes/ParticleSetup.h"
+#include "Classes/SettingPanel.h"
 #include "Classes/SettingPanel.h"
 #include "Classes/SkeletonSprite.h"
 #include "engine/actions/Actions.h"
@@ -29,46 +32,46 @@ void startPulse(ww::Node* bubble) {
     bubble->runAction(pulse);
 }
 
-void showSettings() {
-    if (Setting) Setting->ShowSettingPanel();
+void showSettings(PlayAreaServices& frame_) {
+    if (SettingPanel* panel = frame_.settingPanel()) panel->ShowSettingPanel();
 }
 
-void hideSettings() {
-    if (Setting) Setting->HideSettingPanel();
+void hideSettings(PlayAreaServices& frame_) {
+    if (SettingPanel* panel = frame_.settingPanel()) panel->HideSettingPanel();
 }
 
 }  // namespace
 
-bool PlayArea::P2_touchesBegan(const Touches&) {
-    if (!bathLayer || bathLayer->getScaleX() <= 0) return false;
+bool BathActivity::touchesBegan(const Touches&) {
+    if (!root_ || root_->getScaleX() <= 0) return false;
     BathState& b = bath;
     const float posX = POSX(), posY = POSY();
-    ww::log("Layer %0.2f", bathLayer->getScaleX());
+    ww::log("Layer %0.2f", root_->getScaleX());
     b.bathIdleCounter = 0;
 
     const ww::Vec2 bottle = b.shampooBottle->getPosition();
     const ww::Rect shampooArea(bottle.x - 100 * posX, bottle.y - 110 * posY, 125 * posX, 220 * posY);
-    if (shampooArea.containsPoint(touchPoint)) {
+    if (shampooArea.containsPoint(frame_.touchAt())) {
         // A hint: the sponge hops where it lies.
         if (b.sponge->numberOfRunningActions() == 0) {
             b.sponge->runAction(ww::JumpTo::create(0.6f, kSpongeHome, 20, 2));
             return false;
         }
     }
-    if (b.sponge->boundingBox().containsPoint(touchPoint)) {
+    if (b.sponge->boundingBox().containsPoint(frame_.touchAt())) {
         b.sponge->stopAllActions();
         b.bathTool = 1;
         if (!b.lookingDown) {
-            puppyBusy_ = true;
+            frame_.setPuppyBusy(true);
             b.lookingDown = true;
             idlelookdown();
         }
-    } else if (b.showerHead->boundingBox().containsPoint(touchPoint)) {
+    } else if (b.showerHead->boundingBox().containsPoint(frame_.touchAt())) {
         b.bathTool = 2;
         bool dry = true;
         for (ww::Sprite* drop : b.waterDrops) dry = dry && drop->getScaleX() <= 0;
         if (dry) b.hairDryer->setOpacity(150);
-    } else if (b.hairDryer->boundingBox().containsPoint(touchPoint) && b.hairDryer->getOpacity() > 150) {
+    } else if (b.hairDryer->boundingBox().containsPoint(frame_.touchAt()) && b.hairDryer->getOpacity() > 150) {
         if (!b.blowerPlaying) {
             b.blowerPlaying = true;
             b.bathSoundId = ww::audio::playEffect("blower.mp3", true);
@@ -82,8 +85,8 @@ bool PlayArea::P2_touchesBegan(const Touches&) {
     return false;
 }
 
-void PlayArea::P2_touchesMoved(const Touches&) {
-    if (!bathLayer || bathLayer->getScaleX() <= 0) return;
+void BathActivity::touchesMoved(const Touches&) {
+    if (!root_ || root_->getScaleX() <= 0) return;
     bath.bathIdleCounter = 0;
     switch (bath.bathTool) {
         case 1: P2_spongeMove(); break;
@@ -93,21 +96,21 @@ void PlayArea::P2_touchesMoved(const Touches&) {
     }
 }
 
-void PlayArea::P2_spongeMove() {
+void BathActivity::P2_spongeMove() {
     BathState& b = bath;
     if (!b.toolPicked) {
         b.toolPicked = true;
         ww::audio::playEffect("tap button.mp3");
         b.foamParticle->runAction(ww::Sequence::create({ww::DelayTime::create(0.5f), ww::ScaleTo::create(0, 1)}));
     }
-    hideSettings();
+    hideSettings(frame_);
 
     // The real sponge follows unseen; the player sees the one above the finger, with the foam.
     b.sponge->setOpacity(0);
-    b.sponge->setPosition(bathLayer->convertToNodeSpace(convertToWorldSpace(touchPoint)) + ww::Vec2(0, 80));
-    b.foamParticle->setPosition(touchPoint + ww::Vec2(0, 80));
-    b.dragSponge->setPosition(touchPoint + ww::Vec2(0, 80));
-    b.spongeProbe->setPosition(touchPoint + ww::Vec2(-20, 30));
+    b.sponge->setPosition(root_->convertToNodeSpace(frame_.frameToWorld(frame_.touchAt())) + ww::Vec2(0, 80));
+    b.foamParticle->setPosition(frame_.touchAt() + ww::Vec2(0, 80));
+    b.dragSponge->setPosition(frame_.touchAt() + ww::Vec2(0, 80));
+    b.spongeProbe->setPosition(frame_.touchAt() + ww::Vec2(-20, 30));
 
     const ww::Rect probe = b.spongeProbe->boundingBox();
     bool sponged = false;
@@ -118,7 +121,7 @@ void PlayArea::P2_spongeMove() {
         if (!b.shampooSfxPlaying) {
             b.shampooSfxPlaying = true;
             ww::audio::playEffect("shampoo spray.mp3");
-            scheduleOnce(&PlayArea::shampooSFX, 0.3f);
+            after("shampooSFX", 0.3f, [this] { shampooSFX(); });
         }
         startPulse(b.bubbles[i]);
         if (i >= 60 && i <= 69) {
@@ -163,7 +166,7 @@ void PlayArea::P2_spongeMove() {
     P2_foamComplete();
 }
 
-void PlayArea::P2_foamComplete() {
+void BathActivity::P2_foamComplete() {
     BathState& b = bath;
     b.bathTool = -1;
     b.lookingDown = false;
@@ -172,21 +175,21 @@ void PlayArea::P2_foamComplete() {
     b.dragSponge->setPosition(OFFSCREEN_POINT);
     b.foamParticle->stopAllActions();
     b.foamParticle->setScale(0);
-    b.spongeProbe->setPosition(touchPoint + ww::Vec2(-20, -2000));
-    showSettings();
+    b.spongeProbe->setPosition(frame_.touchAt() + ww::Vec2(-20, -2000));
+    showSettings(frame_);
     b.shampooDone = true;
     if (!b.lovelyVoicePlayed) {
         b.lovelyVoicePlayed = true;
         ww::audio::playEffect("AW LOVELY SHAMPOO .mp3");
-        if (particleObjPlyArea) particleObjPlyArea->ResetParticle(false, {520, 434}, 0.2f);
-        scheduleOnce(&PlayArea::fillProgress, 0.5f);
+        if (ParticleSetup* p = frame_.particles()) p->ResetParticle(false, {520, 434}, 0.2f);
+        frame_.fillMeterIn(0.5f);
     }
 }
 
-void PlayArea::shampooSFX() { bath.shampooSfxPlaying = false; }
+void BathActivity::shampooSFX() { bath.shampooSfxPlaying = false; }
 
-void PlayArea::P2_touchesEnded(const Touches&) {
-    if (!bathLayer || bathLayer->getScaleX() <= 0) return;
+void BathActivity::touchesEnded(const Touches&) {
+    if (!root_ || root_->getScaleX() <= 0) return;
     BathState& b = bath;
     b.bathIdleCounter = 0;
     switch (b.bathTool) {
@@ -197,9 +200,9 @@ void PlayArea::P2_touchesEnded(const Touches&) {
             b.sponge->setPosition(kSpongeHome);
             b.sponge->setOpacity(255);
             b.dragSponge->setPosition(OFFSCREEN_POINT);
-            b.spongeProbe->setPosition(touchPoint + ww::Vec2(-20, -300));
-            showSettings();
-            puppyBusy_ = false;
+            b.spongeProbe->setPosition(frame_.touchAt() + ww::Vec2(-20, -300));
+            showSettings(frame_);
+            frame_.setPuppyBusy(false);
             b.foamParticle->stopAllActions();
             b.foamParticle->setScale(0);
             break;
@@ -211,13 +214,13 @@ void PlayArea::P2_touchesEnded(const Touches&) {
             b.showerHead->setScale(1);
             b.showerInHand->setScale(0);
             b.showerInHand->setPosition(kShowerHome);
-            b.showerParticle->setPosition(touchPoint + ww::Vec2(-100, -1000));
-            b.showerSpray->setPosition(touchPoint + ww::Vec2(-90, 1000));
-            showSettings();
+            b.showerParticle->setPosition(frame_.touchAt() + ww::Vec2(-100, -1000));
+            b.showerSpray->setPosition(frame_.touchAt() + ww::Vec2(-90, 1000));
+            showSettings(frame_);
             ww::audio::stopEffect(b.bathSoundId);
-            bathLayer->reorderChild(b.showerInHand, 10);
-            puppyBusy_ = false;
-            unschedule(&PlayArea::showerSFX);
+            root_->reorderChild(b.showerInHand, 10);
+            frame_.setPuppyBusy(false);
+            cancel("showerSFX");
             break;
         case 3:
             b.blowerPlaying = false;
@@ -227,10 +230,10 @@ void PlayArea::P2_touchesEnded(const Touches&) {
             b.hairDryer->setScale(1);
             b.dryerInHand->setScale(0);
             b.dryerInHand->setPosition(kDryerHome);
-            b.dryerProbe->setPosition(touchPoint + ww::Vec2(-180, -1000));
-            showSettings();
+            b.dryerProbe->setPosition(frame_.touchAt() + ww::Vec2(-180, -1000));
+            showSettings(frame_);
             ww::audio::stopEffect(b.bathSoundId);
-            puppyBusy_ = false;
+            frame_.setPuppyBusy(false);
             b.dryerInHand->stopAllActions();
             break;
         default: break;
