@@ -11,6 +11,7 @@
 #include "Classes/Globals.h"
 #include "Classes/MyContactListener.h"
 #include "Classes/playarea/PlayArea.h"
+#include "tests/game/activity_seams.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Headless.h"
 #include "engine/render/Sprite.h"
@@ -56,15 +57,15 @@ void BM_ToyRoomFrameWithTheBallInFlight(benchmark::State& state) {
     s->addChild(room);
     h.runScene(s);
     h.step();
-    room->P4_launchBall(room->toys.ballSprite);
+    ToysActivityTestSeam(room).launchBall(ToysActivityTestSeam(room).state().ballSprite);
     int frames = 0;
     for (auto _ : state) {
         // Thrown again every 4 s, while it still flies and bounces.
-        if (++frames % 240 == 0) room->P4_launchBall(room->toys.ballSprite);
-        room->P4_update(1.0f / 60);
+        if (++frames % 240 == 0) ToysActivityTestSeam(room).launchBall(ToysActivityTestSeam(room).state().ballSprite);
+        room->activity(4).update(1.0f / 60);
     }
-    benchmark::DoNotOptimize(room->toys.ballSprite->getPosition());
-    state.counters["contacts"] = double(room->toys.contactListener->_contacts.size());
+    benchmark::DoNotOptimize(ToysActivityTestSeam(room).state().ballSprite->getPosition());
+    state.counters["contacts"] = double(ToysActivityTestSeam(room).state().contactListener->_contacts.size());
     tearDown();
 }
 BENCHMARK(BM_ToyRoomFrameWithTheBallInFlight)->Unit(benchmark::kMicrosecond);
@@ -80,10 +81,10 @@ void BM_PlayAreaFrameInTheToyRoomWithTheBallInFlight(benchmark::State& state) {
     s->addChild(room);
     h.runScene(s);
     h.step();
-    room->P4_launchBall(room->toys.ballSprite);
+    ToysActivityTestSeam(room).launchBall(ToysActivityTestSeam(room).state().ballSprite);
     int frames = 0;
     for (auto _ : state) {
-        if (++frames % 240 == 0) room->P4_launchBall(room->toys.ballSprite);
+        if (++frames % 240 == 0) ToysActivityTestSeam(room).launchBall(ToysActivityTestSeam(room).state().ballSprite);
         h.step();
     }
     tearDown();
@@ -109,7 +110,10 @@ void BM_BuildToyRoomViewWithColdTextures(benchmark::State& state) {
     launch({1024, 768});
     if (cold == 0) {
         auto* warm = new PlayArea();
-        warm->createPlayingView();
+        {
+            ToysActivity view(*warm);
+            view.build();
+        }
         warm->release();
     }
     size_t bytes = 0;
@@ -119,10 +123,12 @@ void BM_BuildToyRoomViewWithColdTextures(benchmark::State& state) {
         if (cold >= 1) SkeletonDataCache::get().removeAll();
         auto* area = new PlayArea();
         state.ResumeTiming();
-        area->createPlayingView();
+        auto view = std::make_unique<ToysActivity>(*area);
+        view->build();
         if (cold >= 2) bytes = decodePictures(area);
         state.PauseTiming();
         area->release();
+        view.reset();
         state.ResumeTiming();
     }
     state.counters["decodedMB"] = double(bytes) / 1e6;

@@ -15,4 +15,8 @@ void Activity::after(const char* key, float delay, std::function<void()> step) {
     root()->scheduleOnce(key, [step = std::move(step)](float) { step(); }, delay);
 }
 
+void Activity::timer(const char* key, float interval, unsigned repeat, float delay, std::function<void()> step) {
+    root()->schedule(key, [step = std::move(step)](float) { step(); }, interval, repeat, delay);
+}
+
 void Activity::cancel(const char* key) { root()->unschedule(key); }

@@ -74,4 +74,6 @@ protected:
     // Once, `delay` s from now; a pending call of the same step is replaced.
     void after(const char* key, float delay, std::function<void()> step);
     void cancel(const char* key);
+    // The general form: `repeat` calls after the first, the first after `delay` when above 0.
+    void timer(const char* key, float interval, unsigned repeat, float delay, std::function<void()> step);
 };

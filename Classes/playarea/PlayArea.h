@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "Classes/playarea/dressup/DressUpState.h"
-#include "Classes/playarea/toys/ToysState.h"
 #include "Classes/playarea/Activity.h"
 #include "Classes/playarea/PlayAreaServices.h"
 #include "engine/base/Ref.h"
@@ -72,6 +71,10 @@ public:
     ww::SkeletonAnimation* bathPuppy() const override;
     void setBathPuppy(ww::SkeletonAnimation* puppy) override;
     int puppy() const override;
+    bool praisePlaying() const override { return isAppreciationPlaying; }
+    void holdPraise(float seconds) override;
+    void touchesBackIn(float seconds) override;
+    void runFrameUpdate(bool on) override;
     ww::Vec2 touchAt() const override { return touchPoint; }
     const std::vector<ww::RefPtr<ww::Touch>>& fingers() const override { return touchList; }
     void fillMeterIn(float after) override;
@@ -104,8 +107,6 @@ public:
     static bool wishBelongsToPhase(int wish, int phase);
 
     // --- moods, idles and praise (PlayAreaMoods.cpp) ------------------------------------------
-    void sadExpression();
-    void charHappyExp();
     void randomAppretiation();
     void appreciationStop();
     void setHeartParticle();
@@ -140,7 +141,6 @@ public:
 
     // Phase root layers: shown at scale POSXY, hidden at scale 0.
     ww::Layer* dressupLayer = nullptr;
-    ww::Layer* playingLayer = nullptr;
 
     // --- frame state --------------------------------------------------------------------------
     int thinkPopupNo = 100;  // 1..80, 100 = no wish
@@ -202,52 +202,6 @@ public:
 
 
 
-    // === phase 4: playing (PlayAreaToys*.cpp) =================================================
-    ToysState toys;
-    // The room, its timers and hints; entering and revealing the phase (PlayAreaToys.cpp).
-    void createPlayingView();
-    void P4_enterPhase();
-    // Every switch: an open CD chooser, which sits above every phase, closes with the room.
-    void P4_leavePhase();
-    void P4_revealPhase();
-    void setClouds();
-    void charAnimPlayingView();
-    void indicationPlayingView();
-    // charAnimPlayingView every 5 s, the first after 9 s, 1000 repeats; an earlier schedule goes.
-    void P4_restartAnimTimer();
-    ww::Node* P4_wishButton(int wish);
-    void P4_stopItemActions();
-    // Choosing a toy, its entrance and sounds (PlayAreaToysChoice.cpp).
-    void scrollActionPlayingView(ww::MenuItem* item);
-    // Puts toy n back out of the room, as a new pick or entering the phase does.
-    void P4_putAway(int toy);
-    void setSFX();
-    void stopSfx();
-    void appreciationPlyngView();
-    void zoomInOut();
-    // The fill after 0.5 s, and the wish-fulfilment steps when toy n is the wish.
-    void P4_fill(int toy);
-    // The ball physics (PlayAreaToysPhysics.cpp); the step runs only between a DestroyBody and
-    // the next phase switch.
-    void initPhysics();
-    b2Body* addBall(ww::Sprite* sprite);
-    // Throws the ball (or basketball) in from (500, 600).
-    void P4_launchBall(ww::Sprite* sprite);
-    void DestroyBody();
-    void P4_update(float dt);
-    // The ball's part of the touch handlers; the drag returns true when the ball followed.
-    void P4_grabBall();
-    bool P4_dragBall();
-    void P4_releaseBall();
-    // Gestures on the toy in the room (PlayAreaToysGestures.cpp).
-    virtual bool P4_touchesBegan(const Touches& ts);
-    virtual void P4_touchesMoved(const Touches& ts);
-    virtual void P4_touchesEnded(const Touches& ts);
-    // The disc in the player points at the finger.
-    void P4_turnDisc();
-    void dishReSet();
-    void stopCDSound();
-    // === end of phase 4 =======================================================================
 
 
 protected:

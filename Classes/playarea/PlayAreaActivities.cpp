@@ -56,6 +56,20 @@ void PlayArea::showWishBubble(bool shown) { thinkPopup->setVisible(shown); }
 
 int PlayArea::puppy() const { return characterSelected; }
 
+void PlayArea::holdPraise(float seconds) {
+    isAppreciationPlaying = true;
+    scheduleOnce(&PlayArea::appreciationStop, seconds);
+}
+
+void PlayArea::touchesBackIn(float seconds) { scheduleOnce(&PlayArea::touchOnOff, seconds); }
+
+void PlayArea::runFrameUpdate(bool on) {
+    if (on)
+        scheduleUpdate();
+    else
+        unscheduleUpdate();
+}
+
 ww::SkeletonAnimation* PlayArea::bathPuppy() const { return characterDog; }
 
 void PlayArea::setBathPuppy(ww::SkeletonAnimation* puppy) { characterDog = puppy; }

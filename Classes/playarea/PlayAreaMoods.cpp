@@ -22,21 +22,6 @@ using moods::queueSadLook;
 
 }  // namespace
 
-void PlayArea::sadExpression() {
-    unschedule(&PlayArea::charAnimPlayingView);
-    ww::log("Sad Expression");
-    if (toys.playingPuppy) queueSadLook(toys.playingPuppy, kSadTable);
-}
-
-void PlayArea::charHappyExp() {
-    static const char* const kHappy[5] = {"idle_happy", "idle_happy_EB", "idle_happy_looking_left_side_EB",
-                                          "idle_happy_looking_up_side_EB", "idle_happy_looking_down_side_EB"};
-    ww::log("Happy Expression ");
-    if (!toys.playingPuppy) return;
-    toys.playingPuppy->addAnimation(0, kHappy[ww::random::next() % 5u], false, 0);
-    toys.playingPuppy->addAnimation(0, "idle", true, 0);
-}
-
 void PlayArea::randomAppretiation() {
     static const char* const kPraise[6] = {"AHA GREAT CHOICE .mp3", "AMAZING .mp3", "FANTASTIC .mp3",
                                            "HA THAT'S TERRIFIC .mp3", "HM LOVELY .mp3", "THAT'S COOL .mp3"};

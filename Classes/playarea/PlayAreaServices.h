@@ -40,6 +40,11 @@ public:
     virtual const std::vector<ww::RefPtr<ww::Touch>>& fingers() const = 0;
 
     // --- the meter and the wish ---------------------------------------------------------------
+    // Every touch turned on again `seconds` from now (the CD chooser turns them off).
+    virtual void touchesBackIn(float seconds) = 0;
+    // The frame's per-frame step, which calls every activity's update, on or off.
+    virtual void runFrameUpdate(bool on) = 0;
+
     // One fill step of the meter `after` seconds from now (a pending one is replaced).
     virtual void fillMeterIn(float after) = 0;
     // The wish on show (1..80), 100 for none.
@@ -56,6 +61,10 @@ public:
     // The bath's puppy, which the frame keeps for the launch (null until the bath is built).
     virtual ww::SkeletonAnimation* bathPuppy() const = 0;
     virtual void setBathPuppy(ww::SkeletonAnimation* puppy) = 0;
+    // A praise line is playing: no other starts until it is over.
+    virtual bool praisePlaying() const = 0;
+    // A praise line started that lasts `seconds`.
+    virtual void holdPraise(float seconds) = 0;
     // The intro line of activity 1..5, once per visit.
     virtual void playIntroVoice(int activity) = 0;
     // The sparkles and hearts the activities burst, null when there are none.

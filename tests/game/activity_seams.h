@@ -59,3 +59,17 @@ struct BathActivityTestSeam {
     void idleTick() { a.idelRandom(); }
     BathActivity& a;
 };
+
+#include "Classes/playarea/toys/ToysActivity.h"
+
+struct ToysActivityTestSeam {
+    explicit ToysActivityTestSeam(PlayArea* area) : a(playtest::activityOf<ToysActivity>(area, 4)) {}
+    explicit ToysActivityTestSeam(ToysActivity& a) : a(a) {}
+    ToysState& state() { return a.toys; }
+    void choose(ww::MenuItem* item) { a.scrollActionPlayingView(item); }
+    void launchBall(ww::Sprite* sprite) { a.P4_launchBall(sprite); }
+    void destroyBody() { a.DestroyBody(); }
+    void playSound() { a.setSFX(); }
+    void happyLook() { a.charHappyExp(); }
+    ToysActivity& a;
+};

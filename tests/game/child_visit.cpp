@@ -312,7 +312,7 @@ bool Child::enterBySidePanel(int phase) {
 }
 
 bool Child::bubbleTappable() const {
-    if (!live() || curtainUp() || PhotoActivityTestSeam(area_.get()).state().isPopupOpen || area_->toys.isCdPopupOpen) return false;
+    if (!live() || curtainUp() || PhotoActivityTestSeam(area_.get()).state().isPopupOpen || ToysActivityTestSeam(area_.get()).state().isCdPopupOpen) return false;
     const ww::Sprite* b = area_->thinkPopup;
     return b->isVisible() && b->getScaleX() != 0 && b->getOpacity() == 255 && wishes::phaseOf(area_->thinkPopupNo) != 0;
 }
@@ -643,11 +643,11 @@ bool Child::photoStudio() {
 bool Child::pickToy(int n) {
     // Taps at the strip's very edges do nothing.
     const float posX = POSX();
-    ww::ScrollView* strip = area_->toys.toyScrollView;
-    ww::MenuItemImage* button = area_->toys.toyButtons[n];
+    ww::ScrollView* strip = ToysActivityTestSeam(area_.get()).state().toyScrollView;
+    ww::MenuItemImage* button = ToysActivityTestSeam(area_.get()).state().toyButtons[n];
     if (!bringIntoView(strip, button, 40 * posX, 975 * posX)) return false;
     if (!tapOn(button)) return false;
-    if (area_->toys.currentToy != n) {
+    if (ToysActivityTestSeam(area_.get()).state().currentToy != n) {
         ADD_FAILURE() << "toy button " << n << " did not bring its toy";
         return false;
     }
@@ -658,11 +658,11 @@ bool Child::pickToy(int n) {
 bool Child::throwBall() {
     // It falls in and bounces; the child catches it where it lies and flings it up and right.
     if (!wait(2.5)) return false;
-    const ww::Sprite* ball = area_->toys.ballSprite;
+    const ww::Sprite* ball = ToysActivityTestSeam(area_.get()).state().ballSprite;
     const ww::Vec2 at = ball->getParent()->convertToWorldSpace(ball->getPosition());
     h_.down(1, at);
     step();
-    if (!area_->toys.isBallDragged) {
+    if (!ToysActivityTestSeam(area_.get()).state().isBallDragged) {
         ADD_FAILURE() << "the ball was not caught";
         h_.up(1, at);
         step();
@@ -674,7 +674,7 @@ bool Child::throwBall() {
     }
     h_.up(1, at + ww::Vec2(180, 150));
     step();
-    const bool flying = area_->toys.ballBody && area_->toys.ballBody->GetLinearVelocity().Length() > 5;
+    const bool flying = ToysActivityTestSeam(area_.get()).state().ballBody && ToysActivityTestSeam(area_.get()).state().ballBody->GetLinearVelocity().Length() > 5;
     shot("ball-thrown");
     if (!flying) {
         ADD_FAILURE() << "the ball did not fly";
@@ -685,7 +685,7 @@ bool Child::throwBall() {
 }
 
 bool Child::turnCd() {
-    ToysState& t = area_->toys;
+    ToysState& t = ToysActivityTestSeam(area_.get()).state();
     // The player opens its chooser once it has landed.
     if (!wait(0.7) || !tapOn(t.cdPlayer) || !wait(1.1)) return false;
     if (!t.isCdPopupOpen) {
@@ -723,7 +723,7 @@ bool Child::turnCd() {
 }
 
 bool Child::playWithToy(int n) {
-    ToysState& t = area_->toys;
+    ToysState& t = ToysActivityTestSeam(area_.get()).state();
     auto tapToy = [&](ww::Node* toy, double entrance) { return wait(entrance) && tapOn(toy) && wait(o_.pace); };
     switch (n) {
         case 0: return throwBall();

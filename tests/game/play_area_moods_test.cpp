@@ -102,10 +102,10 @@ TEST_F(MoodsTest, SadAndHappyLooksByTheirDrawEachFollowedByTheRestingLoop) {
         const char* const* table;
         unsigned n;
     };
-    for (Case c : {Case{"playing", [](PlayArea* a) -> ww::SkeletonAnimation*& { return a->toys.playingPuppy; }, [](PlayArea* a) { a->sadExpression(); }, playingSad, 9},
+    for (Case c : {Case{"playing", [](PlayArea* a) -> ww::SkeletonAnimation*& { return ToysActivityTestSeam(a).state().playingPuppy; }, [](PlayArea* a) { a->activity(4).sadExpression(); }, playingSad, 9},
                    Case{"eating", [](PlayArea* a) -> ww::SkeletonAnimation*& { return FoodActivityTestSeam(playtest::activityOf<FoodActivity>(a, 5)).state().eatingPuppy; }, [](PlayArea* a) { a->activity(5).sadExpression(); }, playingSad, 9},
                    Case{"photo", [](PlayArea* a) -> ww::SkeletonAnimation*& { return PhotoActivityTestSeam(a).state().photoPuppy; }, [](PlayArea* a) { a->activity(3).sadExpression(); }, photoSad, 9},
-                   Case{"happy", [](PlayArea* a) -> ww::SkeletonAnimation*& { return a->toys.playingPuppy; }, [](PlayArea* a) { a->charHappyExp(); }, happy, 5}}) {
+                   Case{"happy", [](PlayArea* a) -> ww::SkeletonAnimation*& { return ToysActivityTestSeam(a).state().playingPuppy; }, [](PlayArea* a) { ToysActivityTestSeam(a).happyLook(); }, happy, 5}}) {
         c.member(area) = puppy;
         for (unsigned r = 0; r < c.n; ++r) {
             puppy->setAnimation(0, "idle_EB", true);

@@ -64,7 +64,7 @@ TEST_F(PlayAreaTest, SidePanelSwitchBouncesShowsTheCurtainAndLetsTouchesReachThe
     EXPECT_EQ(area->steps, (std::vector<std::string>{"2b", "2e"})) << "the bath still gets touches";
 
     h->advance(0.3);
-    EXPECT_TRUE(isPhaseShown(area->playingLayer));
+    EXPECT_TRUE(isPhaseShown(area->activity(4).root()));
     EXPECT_FALSE(isPhaseShown(area->activity(2).root()));
     ASSERT_NE(area->loadingClose, nullptr);
     EXPECT_EQ(area->loadingPuppy->dumpImage(), "Phase_4_character_2.png");

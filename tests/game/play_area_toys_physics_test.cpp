@@ -13,7 +13,7 @@ constexpr float kLeftWall = 1;
 constexpr float kRightWall = 874;
 constexpr float kCeiling = 761;    // the left end of the ceiling, which rises 8 units to the right
 
-float ballRadius(PlayArea* a) { return a->toys.ballSprite->getContentSize().width / 2; }
+float ballRadius(PlayArea* a) { return ToysActivityTestSeam(a).state().ballSprite->getContentSize().width / 2; }
 
 bool boxInBand(ww::Rect box) {
     for (ww::Rect band : {ww::Rect(-50, 402, 1100, 50), ww::Rect(155.48f, 400, 10, 768), ww::Rect(-50, 610.49f, 1100, 10),
@@ -281,14 +281,14 @@ TEST_F(ToyRoomTest, StepStopsAtAPhaseSwitchAndRunsAgainFromTheNextDestroyBody) {
     h->advance(0.3);
     tapOn(room->sidePanelButtons[2]);
     h->advance(0.6);  // the switch to the bath
-    ASSERT_FALSE(isPhaseShown(room->playingLayer));
+    ASSERT_FALSE(isPhaseShown(room->activity(4).root()));
     const ww::Vec2 frozen = ballPx();
     h->advance(2);
     EXPECT_EQ(ballPx(), frozen) << "the world stands still in another phase";
 
     // A body that would fall shows whether the world steps.
     ww::Sprite* probe = ww::Sprite::create();
-    room->playingLayer->addChild(probe);
+    room->activity(4).root()->addChild(probe);
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.position.Set(300 / 32.f, 600 / 32.f);
@@ -300,7 +300,7 @@ TEST_F(ToyRoomTest, StepStopsAtAPhaseSwitchAndRunsAgainFromTheNextDestroyBody) {
     h->advance(0.5);
     EXPECT_FLOAT_EQ(body->GetPosition().y, 600 / 32.f);
 
-    room->DestroyBody();
+    ToysActivityTestSeam(room).destroyBody();
     EXPECT_EQ(toys().ballBody, nullptr);
     h->advance(0.5);
     EXPECT_LT(body->GetPosition().y, 600 / 32.f - 0.5f);

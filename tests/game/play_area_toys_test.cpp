@@ -254,7 +254,7 @@ TEST_F(ToyRoomTest, RadioTuneIsTheRandomNumberAndSevenPlusOne) {
     for (auto [cd, file] : {std::pair{1, "Music 1.mp3"}, std::pair{8, "Music 8.mp3"}, std::pair{9, ""}}) {
         h->clearRecords();
         toys().selectedCd = cd;
-        room->setSFX();
+        ToysActivityTestSeam(room).playSound();
         if (*file) {
             EXPECT_EQ(sounds(file), 1);
             EXPECT_EQ(h->events("sound").back().value("loop", false), true);
@@ -266,7 +266,7 @@ TEST_F(ToyRoomTest, RadioTuneIsTheRandomNumberAndSevenPlusOne) {
     std::set<std::string> heard;
     for (int i = 0; i < 80; ++i) {
         h->clearRecords();
-        room->setSFX();
+        ToysActivityTestSeam(room).playSound();
         heard.insert(h->events("sound").back().value("file", ""));
     }
     EXPECT_EQ(heard.size(), 8u);
@@ -402,11 +402,11 @@ TEST_F(ToyRoomTest, TapsAtTheStripsEdgesDoNothingBeyondTheLogLine) {
         SCOPED_TRACE(x);
         openRoom();
         room->touchPoint = {x, 150};
-        room->scrollActionPlayingView(toys().toyButtons[3]);
+        ToysActivityTestSeam(room).choose(toys().toyButtons[3]);
         EXPECT_EQ(logs("tagNo : 3"), 1);
         EXPECT_EQ(toys().currentToy, picks ? 3 : -1);
         EXPECT_EQ(sounds("tap button.mp3"), picks ? 1 : 0);
-        EXPECT_EQ(room->isScheduled(&PlayArea::charAnimPlayingView), true);
+        EXPECT_EQ(room->activity(4).hasPendingStep("charAnimPlayingView"), true);
     }
 }
 

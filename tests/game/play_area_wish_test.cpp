@@ -99,7 +99,7 @@ TEST_F(PlayAreaTest, BubbleSwitchShowsNoCurtainAndAsksForNoAdvertisement) {
     h->advance(0.45);
     EXPECT_TRUE(isPhaseShown(area->dressupLayer)) << "the switch waits 0.5 s";
     h->advance(0.1);
-    EXPECT_TRUE(isPhaseShown(area->playingLayer));
+    EXPECT_TRUE(isPhaseShown(area->activity(4).root()));
     EXPECT_FALSE(isPhaseShown(area->dressupLayer));
     EXPECT_EQ(area->loadingClose, nullptr);
     EXPECT_EQ(hostCalls("showInterstitialAd"), 0);

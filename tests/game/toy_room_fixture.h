@@ -35,7 +35,7 @@ struct ToyRoomTest : playtest::PlayAreaTest {
         h->clearRecords();
     }
 
-    ToysState& toys() { return room->toys; }
+    ToysState& toys() { return ToysActivityTestSeam(room).state(); }
 
     // Taps the curtain's close button of `a`; false when no curtain is up.
     bool closeCurtainOf(PlayArea* a) {
@@ -59,7 +59,7 @@ struct ToyRoomTest : playtest::PlayAreaTest {
     bool parked(const ww::Node* n) const { return n->getPosition() == OFFSCREEN_POINT; }
 
     ww::Vec2 ballPx() const {
-        const b2Vec2 p = room->toys.ballBody->GetPosition();
+        const b2Vec2 p = ToysActivityTestSeam(room).state().ballBody->GetPosition();
         return {p.x * ToysState::kPtmRatio, p.y * ToysState::kPtmRatio};
     }
 

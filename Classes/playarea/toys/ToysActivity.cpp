@@ -8,7 +8,11 @@
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
 #include "Classes/MenuTouchDown.h"
-#include "Classes/playarea/PlayArea.h"
+#include "Classes/playarea/PlayAreaServices.h"
+#include "Classes/playarea/toys/ToysActivity.h"
+#include "Classes/playarea/PuppyMoods.h"
+#include "Classes/ParticleSetup.h"
+#include "Classes/SettingPanel.h"
 #include "Classes/SkeletonSprite.h"
 #include "Classes/Wishes.h"
 #include "engine/actions/Actions.h"
@@ -52,7 +56,7 @@ ww::Action* hintPulse() {
 
 }  // namespace
 
-void PlayArea::createPlayingView() {
+void ToysActivity::build() {
     const float posX = POSX(), posY = POSY(), posXY = POSXY();
     const ww::Size win = ww::Director::get().getWinSize();
     toys.currentToy = -1;
@@ -60,11 +64,11 @@ void PlayArea::createPlayingView() {
     // The world comes first: the sprites made below are parked, the ball's body waits for a pick.
     initPhysics();
 
-    playingLayer = ww::Layer::create();
-    playingLayer->setScale(0);
-    addChild(playingLayer, 0);
+    root_ = ww::Layer::create();
+    root_->setScale(0);
+    frame_.addToFrame(root_, 0);
 
-    if (isIphone5) {
+    if (frame_.wideClass()) {
         toys.playingBackdrop = ww::Sprite::create("PlayingView_IPhone5.png");
         toys.playingBackdrop->setScale(2.25f * posX, 2.4f * posY);
     } else {
@@ -72,35 +76,35 @@ void PlayArea::createPlayingView() {
         toys.playingBackdrop->setScale(posX, posY);
     }
     toys.playingBackdrop->setPosition(win.width / 2, win.height / 2);
-    playingLayer->addChild(toys.playingBackdrop, 0);
+    root_->addChild(toys.playingBackdrop, 0);
 
     toys.playingBottomPanel = ww::Sprite::create("Bottom_panel.png");
-    if (isIphone5)
+    if (frame_.wideClass())
         toys.playingBottomPanel->setScale(1.25f * posXY, posXY);
     else
         toys.playingBottomPanel->setScale(posXY);
     toys.playingBottomPanel->setPosition(win.width / 2, 89);
-    playingLayer->addChild(toys.playingBottomPanel, 100);
+    root_->addChild(toys.playingBottomPanel, 100);
 
-    toys.helicopterSprite = parkedSprite(playingLayer, "PlayingView_helicopter.png", posX, posY);
+    toys.helicopterSprite = parkedSprite(root_, "PlayingView_helicopter.png", posX, posY);
     toys.rotorTop = childSprite(toys.helicopterSprite, "PlayingView_top-ani01.png", {111, 93});
     toys.rotorBack = childSprite(toys.helicopterSprite, "PlayingView_back-ani01.png", {115, 90}, -1);
-    toys.birdSprite = parkedSprite(playingLayer, "PlayingView_Nwbird_01.png", posX, posY);
-    toys.carSprite = parkedSprite(playingLayer, "PlayingView_car.png", 0.8f * posX, posY);
+    toys.birdSprite = parkedSprite(root_, "PlayingView_Nwbird_01.png", posX, posY);
+    toys.carSprite = parkedSprite(root_, "PlayingView_car.png", 0.8f * posX, posY);
     toys.carTyres[0] = childSprite(toys.carSprite, "PlayingView_tyre.png", {33, 13});
     toys.carTyres[1] = childSprite(toys.carSprite, "PlayingView_tyre.png", {156, 13});
     toys.carShadow = childSprite(toys.carSprite, "PlayingView_car-sadow.png", {95, -13});
 
     char name[64], atlas[64];
-    std::snprintf(name, sizeof name, "dog_%d.json", characterSelected);
-    std::snprintf(atlas, sizeof atlas, "dog_%d.atlas", characterSelected);
+    std::snprintf(name, sizeof name, "dog_%d.json", frame_.puppy());
+    std::snprintf(atlas, sizeof atlas, "dog_%d.atlas", frame_.puppy());
     toys.playingPuppy = ww::SkeletonAnimation::create(name, atlas, 1.0f);
     if (toys.playingPuppy) {
         toys.playingPuppy->setTimeScale(0.6f);
         toys.playingPuppy->setScale(0.8f * posX, posY);
         toys.playingPuppy->setSlotsToSetupPose();
         toys.playingPuppy->setPosition(529, 226);
-        playingLayer->addChild(toys.playingPuppy);
+        root_->addChild(toys.playingPuppy);
         toys.playingPuppy->setAnimation(0, "idle_normal", true);
     }
     P4_restartAnimTimer();
@@ -118,7 +122,7 @@ void PlayArea::createPlayingView() {
     toys.toyMenu = MenuTouchDown::createWithArray(items);
     toys.toyMenu->alignItemsHorizontallyWithPadding(50);
     toys.toyMenu->setPosition(830, 150);
-    if (isIphone5) {
+    if (frame_.wideClass()) {
         toys.toyScrollView = ww::ScrollView::create({win.width + 240, 300});
         toys.toyScrollView->setPosition(-120, 0);
     } else {
@@ -128,44 +132,44 @@ void PlayArea::createPlayingView() {
     toys.toyScrollView->setDirection(ww::ScrollView::Direction::Horizontal);
     toys.toyScrollView->addChild(toys.toyMenu, 1000);
     toys.toyScrollView->setContentSize({kStripContentWidth, 100});
-    playingLayer->addChild(toys.toyScrollView, 101);
+    root_->addChild(toys.toyScrollView, 101);
     // The strip slides in from the left.
     toys.toyScrollView->getContainer()->setPosition(-kStripContentWidth, 0);
     toys.toyScrollView->getContainer()->runAction(ww::MoveTo::create(1.3f, {0, 0}));
 
-    toys.ballShadow = parkedSprite(playingLayer, "PlayingView_ball-sadow.png", posXY, posXY);
-    toys.ballSprite = parkedSprite(playingLayer, "PlayingView_ball.png", posXY, posXY);
-    toys.basketballSprite = parkedSprite(playingLayer, "PlayingView_basketball.png", posXY, posXY);
-    toys.dishSprite = parkedSprite(playingLayer, "PlayingView_dish.png", 0.8f * posX, posY);
-    toys.dishShadow = parkedSprite(playingLayer, "PlayingView_dish-sadow.png", posX, posY);
+    toys.ballShadow = parkedSprite(root_, "PlayingView_ball-sadow.png", posXY, posXY);
+    toys.ballSprite = parkedSprite(root_, "PlayingView_ball.png", posXY, posXY);
+    toys.basketballSprite = parkedSprite(root_, "PlayingView_basketball.png", posXY, posXY);
+    toys.dishSprite = parkedSprite(root_, "PlayingView_dish.png", 0.8f * posX, posY);
+    toys.dishShadow = parkedSprite(root_, "PlayingView_dish-sadow.png", posX, posY);
     if (toys.playingPuppy) {
         toys.dishOnFace = SkeletonSprite::create("PlayingView_dish-on-face.png", toys.playingPuppy);
         if (toys.dishOnFace) {
             toys.playingPuppy->reorderChild(toys.dishOnFace, 4);
-            if (characterSelected == 1)
+            if (frame_.puppy() == 1)
                 toys.dishOnFace->AttachBone("neck", -60, -85);
-            else if (characterSelected == 2)
+            else if (frame_.puppy() == 2)
                 toys.dishOnFace->AttachBone("mouth_up", -50, -115);
             toys.dishOnFace->setScale(0);
             toys.dishOnFace->CanUpdateScaling(false);
             toys.dishOnFace->CanUpdateRotation(false);
         }
     }
-    toys.duckSprite = parkedSprite(playingLayer, "PlayingView_duck.png", posX, posY);
+    toys.duckSprite = parkedSprite(root_, "PlayingView_duck.png", posX, posY);
     toys.duckShadow = childSprite(toys.duckSprite, "PlayingView_duck-sadow.png", {71, 5}, -1);
-    toys.waterGunSprite = parkedSprite(playingLayer, "PlayingView_pichkari-playarea.png", posX, posY);
-    toys.radioSprite = parkedSprite(playingLayer, "PlayingView_radio.png", 0.8f * posX, posY);
+    toys.waterGunSprite = parkedSprite(root_, "PlayingView_pichkari-playarea.png", posX, posY);
+    toys.radioSprite = parkedSprite(root_, "PlayingView_radio.png", 0.8f * posX, posY);
     toys.radioSprite->setAnchorPoint({0.5f, 0});
     toys.radioNotes = ww::ParticleSystem::create("soundParticle.plist");
     toys.radioNotes->setPosition(50, 100);
     toys.radioNotes->setScale(0);
     toys.radioSprite->addChild(toys.radioNotes);
     toys.radioShadow = childSprite(toys.radioSprite, "PlayingView_RadioSadow.png", {87, 16}, -1);
-    toys.teddySprite = parkedSprite(playingLayer, "PlayingView_teddy.png", 0.8f * posX, posY);
+    toys.teddySprite = parkedSprite(root_, "PlayingView_teddy.png", 0.8f * posX, posY);
 
     toys.cdPopupLayer = ww::Layer::create();
     toys.cdPopupLayer->setScale(0);
-    addChild(toys.cdPopupLayer, 10000);
+    frame_.addToFrame(toys.cdPopupLayer, 10000);
     toys.cdPopupBackground = childSprite(toys.cdPopupLayer, "PlayingView_Set_popup-bg-ipad.png", {512, 384});
     toys.cdPopupBackground->setScale(2 * posX, 2 * posY);
     toys.cdPopupPanel = childSprite(toys.cdPopupLayer, "PlayingView_Set_popup.png", {512, 420});
@@ -185,31 +189,31 @@ void PlayArea::createPlayingView() {
         toys.cdCovers[i]->setScale(posX, posY);
     }
 
-    toys.cdPlayer = parkedSprite(playingLayer, "PlayingView_Set_player-part03.png", 0.8f * posX, posY);
+    toys.cdPlayer = parkedSprite(root_, "PlayingView_Set_player-part03.png", 0.8f * posX, posY);
     toys.cdPlayer->setTag(0);
     toys.cdInPlayer = childSprite(toys.cdPlayer, "PlayingView_Set_cd01.png", {101, 119});
     toys.cdInPlayer->setVisible(false);
     toys.cdPlayerLid = childSprite(toys.cdPlayer, "PlayingView_Set_player-part01.png", {103, 117});
-    toys.cdTurnMarker = parkedSprite(playingLayer, "PlayingView_Set_player-part03.png", 1, 1);
+    toys.cdTurnMarker = parkedSprite(root_, "PlayingView_Set_player-part03.png", 1, 1);
     toys.cdTurnMarker->setOpacity(0);
 
-    toys.swipeHint = parkedSprite(playingLayer, "PlayingView_indication-2.png", posX, posY);
+    toys.swipeHint = parkedSprite(root_, "PlayingView_indication-2.png", posX, posY);
     toys.swipeHint->setFlipX(true);
     toys.swipeHint->setVisible(false);
-    toys.tapHint = parkedSprite(playingLayer, "PlayingView_indication-1.png", 0.8f * posX, posY);
-    toys.turnHint = parkedSprite(playingLayer, "PlayingView_indication-3.png", 0.8f * posX, posY);
+    toys.tapHint = parkedSprite(root_, "PlayingView_indication-1.png", 0.8f * posX, posY);
+    toys.turnHint = parkedSprite(root_, "PlayingView_indication-3.png", 0.8f * posX, posY);
 
     setClouds();
     toys.skyParticle = ww::ParticleSystem::create("SkyParticle.plist");
     toys.skyParticle->setPosition(512, 1064);
-    playingLayer->addChild(toys.skyParticle, 20);
+    root_->addChild(toys.skyParticle, 20);
     toys.skyParticle->resetSystem();
 }
 
-void PlayArea::setClouds() {
+void ToysActivity::setClouds() {
     const float posX = POSX(), posY = POSY();
     ww::Sprite* cloud = ww::Sprite::create("cloud.png");
-    playingLayer->addChild(cloud);
+    root_->addChild(cloud);
     const uint32_t r = ww::random::next();
     cloud->setScale(0.3f + 0.7f * float(double(r) / 4294967295.0));
     const int y = 750 + int(ww::random::next() % 31u);
@@ -217,16 +221,16 @@ void PlayArea::setClouds() {
     const float seconds = float(15 + (ww::random::next() & 15u));
     // A cloud that has crossed the sky goes, so a long visit leaves nothing behind.
     cloud->runAction(ww::Sequence::create({ww::MoveTo::create(seconds, {-500 * posX, float(y)}), ww::RemoveSelf::create()}));
-    playingLayer->runAction(
+    root_->runAction(
         ww::Sequence::create({ww::DelayTime::create(3.0f), ww::CallFunc::create([this] { setClouds(); })}));
 }
 
-void PlayArea::P4_restartAnimTimer() {
-    unschedule(&PlayArea::charAnimPlayingView);
-    schedule(&PlayArea::charAnimPlayingView, 5.0f, 1000, 9.0f);
+void ToysActivity::P4_restartAnimTimer() {
+    cancel("charAnimPlayingView");
+    timer("charAnimPlayingView", 5.0f, 1000, 9.0f, [this] { charAnimPlayingView(); });
 }
 
-void PlayArea::charAnimPlayingView() {
+void ToysActivity::charAnimPlayingView() {
     static const char* const kAnimations[10] = {
         "action_1_EB", "action_2_EB",   "action_3_EB",
         "idle_EB",     "idle_happy",    "idle_happy_EB",
@@ -240,7 +244,7 @@ void PlayArea::charAnimPlayingView() {
     toys.playingPuppy->addAnimation(0, "idle", true, 0);
 }
 
-void PlayArea::indicationPlayingView() {
+void ToysActivity::indicationPlayingView() {
     const float posX = POSX(), posY = POSY();
     auto start = [](ww::Sprite* hint) {
         hint->stopAllActions();
@@ -287,9 +291,9 @@ void PlayArea::indicationPlayingView() {
     }
 }
 
-void PlayArea::P4_enterPhase() {
-    playIntroVoice(4);
-    showPhaseRoot(4);
+void ToysActivity::enter() {
+    frame_.playIntroVoice(4);
+    root_->setScale(POSXY());
     toys.toyScrollView->setPosition(OFFSCREEN_POINT);
     // A toy stays in the room while another phase shows; it goes when the player comes back.
     if (toys.currentToy == 0 || toys.currentToy == 4)
@@ -301,7 +305,7 @@ void PlayArea::P4_enterPhase() {
     ww::audio::stopEffect(toys.toySfxId);
 }
 
-void PlayArea::P4_leavePhase() {
+void ToysActivity::leave() {
     if (!toys.isCdPopupOpen || !toys.cdPopupLayer) return;
     toys.isCdPopupOpen = false;
     toys.cdPopupLayer->stopAllActions();
@@ -309,30 +313,46 @@ void PlayArea::P4_leavePhase() {
     toys.toyScrollView->setTouchEnabled(true);
 }
 
-void PlayArea::P4_revealPhase() {
+void ToysActivity::reveal() {
     const float posXY = POSXY();
-    toys.toyScrollView->setPosition(isIphone5 ? ww::Vec2(-120, 0) : ww::Vec2(0, 0));
-    const bool toyWish = wishes::is(thinkPopupNo, wishes::Kind::Toy);
-    const int wished = toyWish ? wishes::itemOf(thinkPopupNo) : -1;
+    toys.toyScrollView->setPosition(frame_.wideClass() ? ww::Vec2(-120, 0) : ww::Vec2(0, 0));
+    const bool toyWish = wishes::is(frame_.currentWish(), wishes::Kind::Toy);
+    const int wished = toyWish ? wishes::itemOf(frame_.currentWish()) : -1;
     // Toys 6..10 sit beyond the first screen: the strip stops further along for them.
     ww::Node* strip = toys.toyScrollView->getContainer();
     strip->stopAllActions();
     strip->setPosition(-kStripContentWidth, strip->getPosition().y);
     strip->runAction(ww::MoveTo::create(1.3f, {wished >= 6 ? -850.0f : 0.0f, 0}));
     if (wished >= 0 && wished < ToysState::kToyCount) {
-        const wishes::Group* g = wishes::groupOf(thinkPopupNo);
+        const wishes::Group* g = wishes::groupOf(frame_.currentWish());
         toys.toyButtons[wished]->runAction(ww::RepeatForever::create(ww::Sequence::create(
             {ww::ScaleTo::create(0.3f, posXY * g->pulseUp), ww::ScaleTo::create(0.3f, posXY * g->pulseDown)})));
     }
 }
 
-ww::Node* PlayArea::P4_wishButton(int wish) {
+ww::Node* ToysActivity::wishButton(int wish) {
     if (!wishes::is(wish, wishes::Kind::Toy)) return nullptr;
     const int n = wishes::itemOf(wish);
     return n >= 0 && n < ToysState::kToyCount ? toys.toyButtons[n] : nullptr;
 }
 
-void PlayArea::P4_stopItemActions() {
+void ToysActivity::wishWithdrawn() {
     for (ww::MenuItemImage* b : toys.toyButtons)
         if (b) b->stopAllActions();
 }
+
+void ToysActivity::sadExpression() {
+    cancel("charAnimPlayingView");
+    ww::log("Sad Expression");
+    if (toys.playingPuppy) moods::queueSadLook(toys.playingPuppy, moods::kSadTable);
+}
+
+void ToysActivity::charHappyExp() {
+    static const char* const kHappy[5] = {"idle_happy", "idle_happy_EB", "idle_happy_looking_left_side_EB",
+                                          "idle_happy_looking_up_side_EB", "idle_happy_looking_down_side_EB"};
+    ww::log("Happy Expression ");
+    if (!toys.playingPuppy) return;
+    toys.playingPuppy->addAnimation(0, kHappy[ww::random::next() % 5u], false, 0);
+    toys.playingPuppy->addAnimation(0, "idle", true, 0);
+}
+

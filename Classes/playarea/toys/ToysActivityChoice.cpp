@@ -5,7 +5,11 @@
 
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
-#include "Classes/playarea/PlayArea.h"
+#include "Classes/playarea/PlayAreaServices.h"
+#include "Classes/playarea/toys/ToysActivity.h"
+#include "Classes/playarea/PuppyMoods.h"
+#include "Classes/ParticleSetup.h"
+#include "Classes/SettingPanel.h"
 #include "Classes/SkeletonSprite.h"
 #include "Classes/Wishes.h"
 #include "engine/actions/Actions.h"
@@ -25,7 +29,7 @@ ww::Action* frames(std::initializer_list<const char*> files, float delay) {
 }
 
 // Move to `from` at once, then overshoot into `to`.
-void enter(ww::Node* toy, ww::Vec2 from, ww::Vec2 to, float seconds) {
+void slideIn(ww::Node* toy, ww::Vec2 from, ww::Vec2 to, float seconds) {
     toy->stopAllActions();
     toy->setPosition(from);
     toy->runAction(ww::EaseBackOut::create(ww::MoveTo::create(seconds, to)));
@@ -37,7 +41,7 @@ void closeLid(ww::Sprite* lid, const char* file) {
 
 }  // namespace
 
-void PlayArea::scrollActionPlayingView(ww::MenuItem* item) {
+void ToysActivity::scrollActionPlayingView(ww::MenuItem* item) {
     if (!item) return;
     const float posX = POSX(), posY = POSY();
     const int n = item->getTag() - ToysState::kToyTagBase;
@@ -45,24 +49,24 @@ void PlayArea::scrollActionPlayingView(ww::MenuItem* item) {
     // A tap at the strip's very edges does nothing more. The edges are the window's: on the wide
     // class the layer is pressed and the strip starts left of the window, where its first button
     // would otherwise lie outside the allowed band for good.
-    const float x = convertToWorldSpace(touchPoint).x;
+    const float x = frame_.frameToWorld(frame_.touchAt()).x;
     if (!(x > 40 * posX && x < 975 * posX)) return;
     if (n < 0 || n >= ToysState::kToyCount) return;
 
-    unschedule(&PlayArea::zoomInOut);
+    cancel("zoomInOut");
     P4_restartAnimTimer();
     const int old = toys.currentToy;
     if (n == old) return;
 
     for (ww::Sprite* hint : {toys.swipeHint, toys.tapHint, toys.turnHint}) hint->setVisible(false);
-    unschedule(&PlayArea::dishReSet);
+    cancel("dishReSet");
     if (toys.dishOnFace) {
         toys.dishOnFace->stopAllActions();
         toys.dishOnFace->setScale(0);
     }
 
     auto praise = [this] {
-        if (!isAppreciationPlaying) schedule(&PlayArea::appreciationPlyngView, 0.3f, 0, 0);
+        if (!frame_.praisePlaying()) timer("appreciationPlyngView", 0.3f, 0, 0, [this] { appreciationPlyngView(); });
     };
     auto bounce = [&] {
         ww::MenuItemImage* b = toys.toyButtons[n];
@@ -74,7 +78,7 @@ void PlayArea::scrollActionPlayingView(ww::MenuItem* item) {
         ww::audio::stopEffect(toys.toySfxId);
         ww::audio::playEffect("tap button.mp3");
     };
-    auto hintAfter = [this](float s) { scheduleOnce(&PlayArea::indicationPlayingView, s); };
+    auto hintAfter = [this](float s) { after("indicationPlayingView", s, [this] { indicationPlayingView(); }); };
 
     switch (n) {
         case 0:
@@ -96,9 +100,9 @@ void PlayArea::scrollActionPlayingView(ww::MenuItem* item) {
             break;
         case 2: {
             charHappyExp();
-            if (!isAppreciationPlaying) scheduleOnce(&PlayArea::appreciationPlyngView, 0.3f);
+            if (!frame_.praisePlaying()) after("appreciationPlyngView", 0.3f, [this] { appreciationPlyngView(); });
             toys.toySfxKind = 2;
-            scheduleOnce(&PlayArea::setSFX, 0.1f);
+            after("setSFX", 0.1f, [this] { setSFX(); });
             bounce();
             tapSound();
             DestroyBody();
@@ -136,7 +140,7 @@ void PlayArea::scrollActionPlayingView(ww::MenuItem* item) {
             bounce();
             tapSound();
             DestroyBody();
-            enter(toys.duckSprite, {346, 330}, {346, 300}, 0.5f);
+            slideIn(toys.duckSprite, {346, 330}, {346, 300}, 0.5f);
             hintAfter(0.2f);
             break;
         case 6: {
@@ -144,7 +148,7 @@ void PlayArea::scrollActionPlayingView(ww::MenuItem* item) {
             praise();
             toys.toySfxKind = 3;
             // Unlike the bird's, a pending start is left to run as it is.
-            schedule(&PlayArea::setSFX, 0.1f, 0, 0);
+            timer("setSFX", 0.1f, 0, 0, [this] { setSFX(); });
             bounce();
             tapSound();
             DestroyBody();
@@ -173,17 +177,17 @@ void PlayArea::scrollActionPlayingView(ww::MenuItem* item) {
             tapSound();
             DestroyBody();
             if (n == 7) {
-                enter(toys.waterGunSprite, {-100, 300}, {346, 300}, 1.0f);
+                slideIn(toys.waterGunSprite, {-100, 300}, {346, 300}, 1.0f);
                 hintAfter(1.0f);
             } else if (n == 8) {
-                enter(toys.cdPlayer, {359, 350}, {359, 310}, 0.5f);
+                slideIn(toys.cdPlayer, {359, 350}, {359, 310}, 0.5f);
                 hintAfter(0.5f);
-                scheduleOnce(&PlayArea::zoomInOut, 0.5f);
+                after("zoomInOut", 0.5f, [this] { zoomInOut(); });
             } else if (n == 9) {
-                enter(toys.radioSprite, {-100, 250}, {346, 250}, 1.0f);
+                slideIn(toys.radioSprite, {-100, 250}, {346, 250}, 1.0f);
                 hintAfter(1.0f);
             } else {
-                enter(toys.teddySprite, {-100, 340}, {346, 340}, 1.0f);
+                slideIn(toys.teddySprite, {-100, 340}, {346, 340}, 1.0f);
                 hintAfter(1.0f);
             }
             break;
@@ -195,7 +199,7 @@ void PlayArea::scrollActionPlayingView(ww::MenuItem* item) {
     toys.currentToy = n;
 }
 
-void PlayArea::P4_putAway(int toy) {
+void ToysActivity::P4_putAway(int toy) {
     const ww::Vec2 parked = OFFSCREEN_POINT;
     auto park = [&](ww::Node* node) {
         node->stopAllActions();
@@ -232,12 +236,12 @@ void PlayArea::P4_putAway(int toy) {
     }
 }
 
-void PlayArea::P4_fill(int toy) {
-    scheduleOnce(&PlayArea::fillProgress, 0.5f);
-    if (thinkPopupNo == wishes::wishFor(wishes::Kind::Toy, toy)) fulfilWish();
+void ToysActivity::P4_fill(int toy) {
+    frame_.fillMeterIn(0.5f);
+    if (frame_.currentWish() == wishes::wishFor(wishes::Kind::Toy, toy)) frame_.fulfilWish();
 }
 
-void PlayArea::setSFX() {
+void ToysActivity::setSFX() {
     stopSfx();
     char track[24];
     unsigned id = 0;
@@ -260,17 +264,16 @@ void PlayArea::setSFX() {
     toys.toySfxId = id;
 }
 
-void PlayArea::stopSfx() {
+void ToysActivity::stopSfx() {
     ww::audio::stopEffect(toys.toySfxId);
     if (music == 1) ww::audio::setBackgroundMusicVolume(1.0f);
 }
 
-void PlayArea::appreciationPlyngView() {
+void ToysActivity::appreciationPlyngView() {
     static const char* const kPraise[5] = {"AW SO MUCH FUN .mp3", "AW THAT'S THE FAVORITE 1 .mp3", "HE ENJOYED IT .mp3",
                                            "HMMM HE LOVED IT .mp3", "THAT'S NICE .mp3"};
-    isAppreciationPlaying = true;
-    scheduleOnce(&PlayArea::appreciationStop, 3.0f);
+    frame_.holdPraise(3.0f);
     ww::audio::playEffect(kPraise[ww::random::next() % 5u]);
 }
 
-void PlayArea::zoomInOut() { toys.cdPlayer->setTag(1); }
+void ToysActivity::zoomInOut() { toys.cdPlayer->setTag(1); }

@@ -6,7 +6,11 @@
 
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
-#include "Classes/playarea/PlayArea.h"
+#include "Classes/playarea/PlayAreaServices.h"
+#include "Classes/playarea/toys/ToysActivity.h"
+#include "Classes/playarea/PuppyMoods.h"
+#include "Classes/ParticleSetup.h"
+#include "Classes/SettingPanel.h"
 #include "Classes/SettingPanel.h"
 #include "Classes/SkeletonSprite.h"
 #include "engine/actions/Actions.h"
@@ -27,12 +31,12 @@ constexpr float kBubbleSeconds = 1.2f;
 
 }  // namespace
 
-bool PlayArea::P4_touchesBegan(const Touches&) {
+bool ToysActivity::touchesBegan(const Touches&) {
     const float posX = POSX(), posY = POSY();
-    const ww::Vec2 p = touchPoint;
-    auto hintAfter = [this](float s) { scheduleOnce(&PlayArea::indicationPlayingView, s); };
+    const ww::Vec2 p = frame_.touchAt();
+    auto hintAfter = [this](float s) { after("indicationPlayingView", s, [this] { indicationPlayingView(); }); };
     auto praise = [this] {
-        if (!isAppreciationPlaying) schedule(&PlayArea::appreciationPlyngView, 0.3f, 0, 0);
+        if (!frame_.praisePlaying()) timer("appreciationPlyngView", 0.3f, 0, 0, [this] { appreciationPlyngView(); });
     };
     const int toy = toys.currentToy;
 
@@ -43,8 +47,8 @@ bool PlayArea::P4_touchesBegan(const Touches&) {
     } else if (toy == 3 && hit(toys.carSprite, p) && idle(toys.carSprite)) {
         ww::audio::stopEffect(toys.toySfxId);
         toys.toySfxKind = 1;
-        scheduleOnce(&PlayArea::setSFX, 0.1f);
-        scheduleOnce(&PlayArea::stopSfx, 3.0f);
+        after("setSFX", 0.1f, [this] { setSFX(); });
+        after("stopSfx", 3.0f, [this] { stopSfx(); });
         // Out to the left, back in from the right.
         toys.carSprite->runAction(ww::Sequence::create({ww::MoveTo::create(1.5f, {-412, 300}),
                                                         ww::MoveTo::create(0, {1023, 300}),
@@ -74,12 +78,12 @@ bool PlayArea::P4_touchesBegan(const Touches&) {
         toys.waterGunSprite->addChild(bubbles, -1);
         stopSfx();
         toys.toySfxId = ww::audio::playEffect("pichkari.mp3");
-        unschedule(&PlayArea::indicationPlayingView);
+        cancel("indicationPlayingView");
         toys.tapHint->setVisible(false);
         P4_fill(7);
     } else if (toy == 8 && hit(toys.cdPlayer, p) && toys.cdPlayer->getTag() == 1 && !toys.isCdPopupOpen) {
         ww::audio::playEffect("tap button.mp3");
-        scheduleOnce(&PlayArea::touchOnOff, 1.0f);
+        frame_.touchesBackIn(1.0f);
         toys.toyScrollView->setTouchEnabled(false);
         toys.isCdPopupOpen = true;
         toys.cdPlayer->stopAllActions();
@@ -92,7 +96,7 @@ bool PlayArea::P4_touchesBegan(const Touches&) {
     } else if (toy == 9 && hit(toys.radioSprite, p)) {
         toys.toySfxKind = 5;
         setSFX();
-        scheduleOnce(&PlayArea::stopSfx, 4.8f);
+        after("stopSfx", 4.8f, [this] { stopSfx(); });
         if (music == 1) ww::audio::setBackgroundMusicVolume(0);
         ww::Sprite* radio = toys.radioSprite;
         radio->stopAllActions();
@@ -150,28 +154,28 @@ bool PlayArea::P4_touchesBegan(const Touches&) {
         toys.toyScrollView->setTouchEnabled(false);
         toys.isCdTurning = true;
         P4_turnDisc();
-        unschedule(&PlayArea::indicationPlayingView);
+        cancel("indicationPlayingView");
     }
 
     P4_grabBall();
     return false;
 }
 
-void PlayArea::P4_turnDisc() {
-    const float dx = touchPoint.x - toys.cdPlayer->getPosition().x;
-    const float dy = touchPoint.y - toys.cdPlayer->getPosition().y;
+void ToysActivity::P4_turnDisc() {
+    const float dx = frame_.touchAt().x - toys.cdPlayer->getPosition().x;
+    const float dy = frame_.touchAt().y - toys.cdPlayer->getPosition().y;
     // 0 with the finger straight above the player, growing clockwise.
     toys.cdInPlayer->setRotation(std::atan2(dx, dy) * 57.29578f);
 }
 
-void PlayArea::P4_touchesMoved(const Touches&) {
+void ToysActivity::touchesMoved(const Touches&) {
     const float posX = POSX(), posY = POSY();
-    const ww::Vec2 p = touchPoint;
+    const ww::Vec2 p = frame_.touchAt();
     const ww::Rect finger(p.x, p.y, 10 * posX, 10 * posY);
 
     if (!P4_dragBall()) {
         if (toys.isWaterGunHeld) {
-            if (Setting) Setting->HideSettingPanel();
+            if (SettingPanel* panel = frame_.settingPanel()) panel->HideSettingPanel();
             if (finger.intersectsRect({173.8f, 250, 250, 250}))
                 toys.waterGunSprite->setPosition(p.x + 20 * posX, p.y + 50 * posY);
         } else if (toys.isCdTurning && finger.intersectsRect({279, 226, 152, 140})) {
@@ -179,11 +183,11 @@ void PlayArea::P4_touchesMoved(const Touches&) {
                 toys.isCdMusicIdle = false;
                 toys.toySfxKind = 4;
                 setSFX();
-                unschedule(&PlayArea::stopCDSound);
-                schedule(&PlayArea::stopCDSound, 1.0f);
+                cancel("stopCDSound");
+                every("stopCDSound", 1.0f, [this] { stopCDSound(); });
                 if (music == 1) ww::audio::setBackgroundMusicVolume(0);
-            } else if (!isAppreciationPlaying) {
-                scheduleOnce(&PlayArea::appreciationPlyngView, 0.3f);
+            } else if (!frame_.praisePlaying()) {
+                after("appreciationPlyngView", 0.3f, [this] { appreciationPlyngView(); });
                 charHappyExp();
                 P4_fill(8);
             }
@@ -195,7 +199,7 @@ void PlayArea::P4_touchesMoved(const Touches&) {
     // The dish flies when the finger has swept more than 50 units to the left.
     const ww::Vec2 d = p - toys.dishSwipeStart;
     if (toys.isDishGrabbed && toys.dishSwipeStart.x > p.x && std::sqrt(d.x * d.x + d.y * d.y) > 50) {
-        if (!isAppreciationPlaying) schedule(&PlayArea::appreciationPlyngView, 0.6f, 0, 0);
+        if (!frame_.praisePlaying()) timer("appreciationPlyngView", 0.6f, 0, 0, [this] { appreciationPlyngView(); });
         ww::audio::playEffect("8. flying dish.mp3");
         toys.isDishGrabbed = false;
         toys.dishSprite->stopAllActions();
@@ -213,7 +217,7 @@ void PlayArea::P4_touchesMoved(const Touches&) {
                 ww::EaseBackOut::create(ww::MoveTo::create(0.3f, {529, 226})),
             }));
         }
-        scheduleOnce(&PlayArea::dishReSet, 2.5f);
+        after("dishReSet", 2.5f, [this] { dishReSet(); });
         if (puppy) {
             puppy->clearTrack(0);
             puppy->setAnimation(0, "idle_normal", false);
@@ -221,33 +225,33 @@ void PlayArea::P4_touchesMoved(const Touches&) {
         }
         P4_restartAnimTimer();
         toys.swipeHint->setVisible(false);
-        scheduleOnce(&PlayArea::indicationPlayingView, 2.7f);
+        after("indicationPlayingView", 2.7f, [this] { indicationPlayingView(); });
         P4_fill(1);
     }
 }
 
-void PlayArea::P4_touchesEnded(const Touches&) {
+void ToysActivity::touchesEnded(const Touches&) {
     if (toys.isCdTurning) {
         toys.isCdTurning = false;
         toys.toyScrollView->setTouchEnabled(true);
         ww::audio::stopEffect(toys.toySfxId);
-        unschedule(&PlayArea::stopCDSound);
-        scheduleOnce(&PlayArea::indicationPlayingView, 2.0f);
+        cancel("stopCDSound");
+        after("indicationPlayingView", 2.0f, [this] { indicationPlayingView(); });
         if (music == 1) {
             ww::audio::setBackgroundMusicVolume(1.0f);
-            scheduleOnce(&PlayArea::fillProgress, 0.5f);
+            frame_.fillMeterIn(0.5f);
         }
     } else if (toys.isWaterGunHeld) {
-        if (Setting) Setting->ShowSettingPanel();
+        if (SettingPanel* panel = frame_.settingPanel()) panel->ShowSettingPanel();
         toys.toyScrollView->setTouchEnabled(true);
         toys.isWaterGunHeld = false;
-        scheduleOnce(&PlayArea::indicationPlayingView, 1.0f);
-        scheduleOnce(&PlayArea::fillProgress, 0.5f);
+        after("indicationPlayingView", 1.0f, [this] { indicationPlayingView(); });
+        frame_.fillMeterIn(0.5f);
     }
     P4_releaseBall();
 }
 
-void PlayArea::dishReSet() {
+void ToysActivity::dishReSet() {
     if (toys.dishOnFace) toys.dishOnFace->setScale(0);
     toys.dishSprite->stopAllActions();
     toys.dishShadow->setPosition(408, 239);
@@ -259,11 +263,11 @@ void PlayArea::dishReSet() {
     })));
 }
 
-void PlayArea::stopCDSound() {
+void ToysActivity::stopCDSound() {
     // The marker's move lasts 0.1 s after each move of the finger: no move, the disc has stopped.
     if (!idle(toys.cdTurnMarker)) return;
     toys.isCdMusicIdle = true;
     ww::audio::stopEffect(toys.toySfxId);
-    unschedule(&PlayArea::stopCDSound);
+    cancel("stopCDSound");
     if (music == 1) ww::audio::setBackgroundMusicVolume(1.0f);
 }

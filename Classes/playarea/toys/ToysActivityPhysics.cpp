@@ -7,7 +7,11 @@
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
 #include "Classes/MyContactListener.h"
-#include "Classes/playarea/PlayArea.h"
+#include "Classes/playarea/PlayAreaServices.h"
+#include "Classes/playarea/toys/ToysActivity.h"
+#include "Classes/playarea/PuppyMoods.h"
+#include "Classes/ParticleSetup.h"
+#include "Classes/SettingPanel.h"
 #include "Classes/SettingPanel.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/Sprite.h"
@@ -39,7 +43,7 @@ void addEdge(b2Body* body, ww::Vec2 from, ww::Vec2 to, float density) {
 ToysState::ToysState() = default;
 ToysState::~ToysState() = default;
 
-void PlayArea::initPhysics() {
+void ToysActivity::initPhysics() {
     toys.physicsWorld = std::make_unique<b2World>(b2Vec2(0, -10));
     toys.physicsWorld->SetAllowSleeping(true);
     toys.physicsWorld->SetContinuousPhysics(true);
@@ -64,7 +68,7 @@ void PlayArea::initPhysics() {
     addEdge(toys.rightWallBody, {873 + inset, 0}, {873 + inset, 768}, 0);
 }
 
-b2Body* PlayArea::addBall(ww::Sprite* sprite) {
+b2Body* ToysActivity::addBall(ww::Sprite* sprite) {
     DestroyBody();
     const float posX = POSX(), posY = POSY();
     sprite->setPosition(600, 600);
@@ -87,7 +91,7 @@ b2Body* PlayArea::addBall(ww::Sprite* sprite) {
     return body;
 }
 
-void PlayArea::P4_launchBall(ww::Sprite* sprite) {
+void ToysActivity::P4_launchBall(ww::Sprite* sprite) {
     const float posX = POSX(), posY = POSY();
     toys.ballShadow->setVisible(true);
     toys.ballBody = addBall(sprite);
@@ -97,8 +101,8 @@ void PlayArea::P4_launchBall(ww::Sprite* sprite) {
         toys.ballBody->ApplyForce(b2Vec2(-2000, -500), toys.ballBody->GetWorldCenter(), true);
 }
 
-void PlayArea::DestroyBody() {
-    unscheduleUpdate();
+void ToysActivity::DestroyBody() {
+    frame_.runFrameUpdate(false);
     if (toys.isBallDragged) {
         toys.physicsWorld->DestroyJoint(toys.mouseJoint);
         toys.mouseJoint = nullptr;
@@ -106,7 +110,7 @@ void PlayArea::DestroyBody() {
         toys.ballShadow->setPosition(OFFSCREEN_POINT);
         // The finger's lift will not reach the release any more: give back what the grab took.
         toys.toyScrollView->setTouchEnabled(true);
-        if (Setting) Setting->ShowSettingPanel();
+        if (SettingPanel* panel = frame_.settingPanel()) panel->ShowSettingPanel();
     }
     if (toys.ballBody) {
         if (ww::Sprite* s = spriteOf(toys.ballBody)) s->setPosition(OFFSCREEN_POINT);
@@ -115,10 +119,10 @@ void PlayArea::DestroyBody() {
         toys.ballBody = nullptr;
         toys.ballShadow->setPosition(OFFSCREEN_POINT);
     }
-    scheduleUpdate();
+    frame_.runFrameUpdate(true);
 }
 
-void PlayArea::P4_update(float dt) {
+void ToysActivity::update(float dt) {
     if (!toys.physicsWorld) return;
     const ww::Size win = ww::Director::get().getWinSize();
     const bool small = win.width == 480 && win.height == 320;
@@ -153,15 +157,15 @@ void PlayArea::P4_update(float dt) {
     }
 }
 
-void PlayArea::P4_grabBall() {
+void ToysActivity::P4_grabBall() {
     // A second finger on the ball while it is held would leave the first joint pulling on its own.
     if (toys.isBallDragged || !toys.physicsWorld) return;
-    const b2Vec2 p((touchPoint.x - float(I5_Height)) / kPtm, touchPoint.y / kPtm);
+    const b2Vec2 p((frame_.touchAt().x - float(I5_Height)) / kPtm, frame_.touchAt().y / kPtm);
     for (b2Body* b = toys.physicsWorld->GetBodyList(); b; b = b->GetNext()) {
         ww::Sprite* s = spriteOf(b);
         if (!s) continue;
         const b2Fixture* f = b->GetFixtureList();
-        if (!(f && f->TestPoint(p)) && !s->boundingBox().containsPoint(touchPoint)) continue;
+        if (!(f && f->TestPoint(p)) && !s->boundingBox().containsPoint(frame_.touchAt())) continue;
 
         b2MouseJointDef md;
         md.bodyA = toys.rightWallBody;
@@ -178,25 +182,25 @@ void PlayArea::P4_grabBall() {
     }
 }
 
-bool PlayArea::P4_dragBall() {
+bool ToysActivity::P4_dragBall() {
     if (!toys.isBallDragged) return false;
-    if (!(touchPoint.x < 800 * POSX() + 3 * float(I5_Width) && touchPoint.y > 270 * POSY())) return false;
-    if (Setting) Setting->HideSettingPanel();
-    toys.mouseJoint->SetTarget(b2Vec2((touchPoint.x - float(I5_Height)) / kPtm, touchPoint.y / kPtm));
+    if (!(frame_.touchAt().x < 800 * POSX() + 3 * float(I5_Width) && frame_.touchAt().y > 270 * POSY())) return false;
+    if (SettingPanel* panel = frame_.settingPanel()) panel->HideSettingPanel();
+    toys.mouseJoint->SetTarget(b2Vec2((frame_.touchAt().x - float(I5_Height)) / kPtm, frame_.touchAt().y / kPtm));
     return true;
 }
 
-void PlayArea::P4_releaseBall() {
+void ToysActivity::P4_releaseBall() {
     if (!toys.isBallDragged) return;
-    if (Setting) Setting->ShowSettingPanel();
+    if (SettingPanel* panel = frame_.settingPanel()) panel->ShowSettingPanel();
     toys.toyScrollView->setTouchEnabled(true);
-    if (!isAppreciationPlaying) {
-        schedule(&PlayArea::appreciationPlyngView, 0.3f, 0, 0);
+    if (!frame_.praisePlaying()) {
+        timer("appreciationPlyngView", 0.3f, 0, 0, [this] { appreciationPlyngView(); });
         charHappyExp();
     }
     // The ball keeps the velocity the joint gave it, so a quick drag throws it.
     toys.physicsWorld->DestroyJoint(toys.mouseJoint);
     toys.mouseJoint = nullptr;
     toys.isBallDragged = false;
-    scheduleOnce(&PlayArea::fillProgress, 0.5f);
+    frame_.fillMeterIn(0.5f);
 }
