@@ -8,6 +8,7 @@
 #include "Classes/AppDelegate.h"
 #include "Classes/Globals.h"
 #include "Classes/playarea/PlayArea.h"
+#include "tests/game/activity_seams.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Headless.h"
 #include "engine/render/Renderer.h"
@@ -51,14 +52,13 @@ struct Opened {
 void BM_DressUpViewBuild(benchmark::State& state) {
     Opened o(int(state.range(0)));
     for (auto _ : state) {
-        Layer* saved = o.area->dressupLayer;
-        DressUpState before = o.area->dress;
-        o.area->createDressupView();
-        o.area->dressupLayer->removeFromParent();
-        o.area->dress.wornGlasses->removeFromParent();
-        o.area->dress.wornHat->removeFromParent();
-        o.area->dressupLayer = saved;
-        o.area->dress = before;
+        // A second view on the open play area, taken off again.
+        DressUpActivity view(*o.area);
+        view.build();
+        DressUpActivityTestSeam seam(view);
+        view.root()->removeFromParent();
+        seam.state().wornGlasses->removeFromParent();
+        seam.state().wornHat->removeFromParent();
     }
 }
 BENCHMARK(BM_DressUpViewBuild)->Arg(1)->Arg(2)->ArgName("puppy")->Unit(benchmark::kMicrosecond);
@@ -66,7 +66,7 @@ BENCHMARK(BM_DressUpViewBuild)->Arg(1)->Arg(2)->ArgName("puppy")->Unit(benchmark
 // One frame of the dress-up phase (timers, actions, a drawing walk with the null renderer), dressed.
 void BM_DressUpFrame(benchmark::State& state) {
     Opened o(int(state.range(0)));
-    for (int c = 0; c < DressUpState::kCategories; ++c) o.area->P1_ScrollAction(o.area->dress.wardrobeItems[c][2]);
+    for (int c = 0; c < DressUpState::kCategories; ++c) DressUpActivityTestSeam(o.area).choose(DressUpActivityTestSeam(o.area).state().wardrobeItems[c][2]);
     NullRenderer r;
     for (auto _ : state) {
         o.h->step();
@@ -78,10 +78,10 @@ BENCHMARK(BM_DressUpFrame)->Arg(1)->Arg(2)->ArgName("puppy")->Unit(benchmark::kM
 // Putting a dress on and taking it off again: sound, burst, praise, meter and picture swaps.
 void BM_DressUpChooseItem(benchmark::State& state) {
     Opened o(1);
-    MenuItem* item = o.area->dress.wardrobeItems[0][4];
+    MenuItem* item = DressUpActivityTestSeam(o.area).state().wardrobeItems[0][4];
     for (auto _ : state) {
-        o.area->P1_ScrollAction(item);
-        o.area->P1_ScrollAction(item);
+        DressUpActivityTestSeam(o.area).choose(item);
+        DressUpActivityTestSeam(o.area).choose(item);
     }
     state.SetItemsProcessed(state.iterations() * 2);
 }
@@ -90,8 +90,8 @@ BENCHMARK(BM_DressUpChooseItem)->Unit(benchmark::kMicrosecond);
 // A two-finger turn and pinch of the hat, one finger's move per event.
 void BM_DressUpHatPinchStep(benchmark::State& state) {
     Opened o(2);
-    o.area->P1_ScrollAction(o.area->dress.wardrobeItems[DressUpState::kHat - 1][0]);
-    const Vec2 a = o.area->dress.wornHat->getPosition();
+    DressUpActivityTestSeam(o.area).choose(DressUpActivityTestSeam(o.area).state().wardrobeItems[DressUpState::kHat - 1][0]);
+    const Vec2 a = DressUpActivityTestSeam(o.area).state().wornHat->getPosition();
     o.h->down(1, a);
     o.h->down(2, a + Vec2(100, 0));
     o.h->step();

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "Classes/playarea/dressup/DressUpState.h"
 #include "Classes/playarea/Activity.h"
 #include "Classes/playarea/PlayAreaServices.h"
 #include "engine/base/Ref.h"
@@ -62,6 +61,7 @@ public:
 
     // --- what the activities may ask of the frame (PlayAreaActivities.cpp) ----------------------
     void addToFrame(ww::Node* node, int z) override;
+    ww::Node* frameNode() override { return this; }
     bool wideClass() const override;
     void drawUnscaled(ww::RenderTexture* rt) override;
     void dimBehindPreview(bool on) override;
@@ -71,12 +71,15 @@ public:
     ww::SkeletonAnimation* bathPuppy() const override;
     void setBathPuppy(ww::SkeletonAnimation* puppy) override;
     int puppy() const override;
+    int activityShown() const override;
+    void wishBubbleOpaque() override;
+    void praise() override { randomAppretiation(); }
     bool praisePlaying() const override { return isAppreciationPlaying; }
     void holdPraise(float seconds) override;
     void touchesBackIn(float seconds) override;
     void runFrameUpdate(bool on) override;
     ww::Vec2 touchAt() const override { return touchPoint; }
-    const std::vector<ww::RefPtr<ww::Touch>>& fingers() const override { return touchList; }
+    std::vector<ww::RefPtr<ww::Touch>>& fingers() override { return touchList; }
     void fillMeterIn(float after) override;
     int currentWish() const override { return thinkPopupNo; }
     bool puppyBusy() const override { return puppyBusy_; }
@@ -140,7 +143,6 @@ public:
     ww::Node* viewScaleCarrier = nullptr;
 
     // Phase root layers: shown at scale POSXY, hidden at scale 0.
-    ww::Layer* dressupLayer = nullptr;
 
     // --- frame state --------------------------------------------------------------------------
     int thinkPopupNo = 100;  // 1..80, 100 = no wish
@@ -161,48 +163,6 @@ public:
     bool isWishFill = false;
     bool firstWishScheduled = false;
 
-    // Each phase's touch steps are virtual: the router's seam, which tests can watch.
-
-    // === phase 1: dress-up (PlayAreaDressUp*.cpp) ============================================
-    DressUpState dress;
-    // The view: backdrop, puppy, wardrobe, worn clothes, then the panels (PlayAreaDressUp.cpp).
-    void createDressupView();
-    // Builds the puppy of characterSelected from its parts and starts their motions.
-    void P1_setCharacter();
-    // Items, menus and the five panels (PlayAreaDressUpWardrobe.cpp).
-    void P1_CreateAllScrollViews();
-    // Shows the panel of dress.wardrobeCategory and slides its items in.
-    void P1_CallScrollViews();
-    // Puts the tapped item on, or takes it off when it was the one put on last.
-    void P1_ScrollAction(ww::MenuItem* item);
-    void P1_setScrollViewTouchON();
-    void P1_setScrollViewTouchOFF();
-    void P1_setScrollTouchON();
-    void P1_setScrollTouchOFF();
-    void P1_enterPhase();
-    void P1_leavePhase();
-    void P1_revealPhase();
-    void P1_curtainClosed();
-    // Touch steps (PlayAreaDressUpGestures.cpp). True when the hat or glasses took the touch,
-    // which ends its handling.
-    virtual bool P1_touchesBegan(const Touches& ts);
-    virtual void P1_touchesMoved(const Touches& ts);
-    virtual void P1_touchesEnded(const Touches& ts);
-    virtual void P1_touchesCancelled(const Touches& ts);
-    // One finger's step (dx, dy) applied to the hat or glasses at `at`, held at the box around
-    // the puppy's head (play area units); the hat and the glasses are held differently.
-    static ww::Vec2 P1_dragInBox(ww::Vec2 at, ww::Vec2 step, int gestureTarget);
-    ww::Node* P1_wishButton(int wish);
-    void P1_stopItemActions();
-    void P1_wishTapped(int wish);
-    bool P1_wishTaken(int wish);
-    // The worn sprite of a category (DressUpState::Category), null for none.
-    ww::Sprite* P1_wornSprite(int category) const;
-    // === end of phase 1 =======================================================================
-
-
-
-
 
 protected:
     // Activity n (1..5) as the frame makes it at creation; tests may wrap it.
@@ -218,7 +178,7 @@ private:
     void createProgressMeter();
     // The frame's scale with the view-scale factor applied.
     void applyLayoutScale();
-    // The wide-class relayout done at every switch, and the one for entering the bath.
+    // The wide-class relayout done at every switch.
     void wideRelayout();
     void revealPhase();
     void closeLoading();

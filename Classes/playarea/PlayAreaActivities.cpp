@@ -56,6 +56,10 @@ void PlayArea::showWishBubble(bool shown) { thinkPopup->setVisible(shown); }
 
 int PlayArea::puppy() const { return characterSelected; }
 
+int PlayArea::activityShown() const { return whichPhase; }
+
+void PlayArea::wishBubbleOpaque() { thinkPopup->setOpacity(255); }
+
 void PlayArea::holdPraise(float seconds) {
     isAppreciationPlaying = true;
     scheduleOnce(&PlayArea::appreciationStop, seconds);

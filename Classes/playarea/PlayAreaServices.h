@@ -19,6 +19,8 @@ public:
     // --- the view -----------------------------------------------------------------------------
     // Adds a node to the frame: an activity's root layer, or what must draw above every root.
     virtual void addToFrame(ww::Node* node, int z) = 0;
+    // The frame's own node, for what lives on it beside the roots (the worn hat and glasses).
+    virtual ww::Node* frameNode() = 0;
     // The wide phone class (its own layouts), else the tablet.
     virtual bool wideClass() const = 0;
     // The whole play area drawn into `rt` in its own units: the wide-screen and view-scale squeeze
@@ -30,14 +32,18 @@ public:
     virtual ww::Vec2 frameToWorld(ww::Vec2 p) const = 0;
     // On the wide class the bath undoes the frame's compression: the frame's part of entering it.
     virtual void wideRelayoutForBath() = 0;
+    // The wish bubble back at full opacity.
+    virtual void wishBubbleOpaque() = 0;
     // The wish bubble shown or hidden (a picture is taken without it).
     virtual void showWishBubble(bool shown) = 0;
 
     // --- touches ------------------------------------------------------------------------------
     // Where the current touch is, in play-area units.
     virtual ww::Vec2 touchAt() const = 0;
-    // Every finger down, in the order they came.
-    virtual const std::vector<ww::RefPtr<ww::Touch>>& fingers() const = 0;
+    // Every finger down, in the order they came; the dress-up keeps it for its two-finger gestures.
+    virtual std::vector<ww::RefPtr<ww::Touch>>& fingers() = 0;
+    // The activity the frame shows or is switching to, 1..5.
+    virtual int activityShown() const = 0;
 
     // --- the meter and the wish ---------------------------------------------------------------
     // Every touch turned on again `seconds` from now (the CD chooser turns them off).
@@ -61,6 +67,8 @@ public:
     // The bath's puppy, which the frame keeps for the launch (null until the bath is built).
     virtual ww::SkeletonAnimation* bathPuppy() const = 0;
     virtual void setBathPuppy(ww::SkeletonAnimation* puppy) = 0;
+    // One of the frame's praise lines, unless one is playing.
+    virtual void praise() = 0;
     // A praise line is playing: no other starts until it is over.
     virtual bool praisePlaying() const = 0;
     // A praise line started that lasts `seconds`.

@@ -73,3 +73,14 @@ struct ToysActivityTestSeam {
     void happyLook() { a.charHappyExp(); }
     ToysActivity& a;
 };
+
+#include "Classes/playarea/dressup/DressUpActivity.h"
+
+struct DressUpActivityTestSeam {
+    explicit DressUpActivityTestSeam(PlayArea* area) : a(playtest::activityOf<DressUpActivity>(area, 1)) {}
+    explicit DressUpActivityTestSeam(DressUpActivity& a) : a(a) {}
+    DressUpState& state() { return a.dress; }
+    void choose(ww::MenuItem* item) { a.P1_ScrollAction(item); }
+    ww::Sprite* wornSprite(int category) const { return a.P1_wornSprite(category); }
+    DressUpActivity& a;
+};

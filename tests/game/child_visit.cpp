@@ -342,8 +342,8 @@ void Child::onWishDrawn() {
     switch (want) {
         case 1: {
             // An item of a category the puppy does not wear yet, else other shoes.
-            const int items[5] = {area_->dress.wornDressNo, area_->dress.wornGlassesNo, area_->dress.wornBeltNo,
-                                  area_->dress.wornHatNo, area_->dress.wornShoesNo};
+            const int items[5] = {DressUpActivityTestSeam(area_.get()).state().wornDressNo, DressUpActivityTestSeam(area_.get()).state().wornGlassesNo, DressUpActivityTestSeam(area_.get()).state().wornBeltNo,
+                                  DressUpActivityTestSeam(area_.get()).state().wornHatNo, DressUpActivityTestSeam(area_.get()).state().wornShoesNo};
             static constexpr wishes::Kind kinds[5] = {wishes::Kind::Dress, wishes::Kind::Glasses, wishes::Kind::Belt,
                                                       wishes::Kind::Hat, wishes::Kind::Shoes};
             int c = 0;
@@ -423,8 +423,8 @@ bool Child::grantWish() {
         case wishes::Kind::Hat: {
             // The bubble opens the wished item's panel and slides to it.
             if (!wait(1.6)) return false;
-            ww::MenuItemImage* button = area_->dress.wardrobeItems[g->wardrobeCategory - 1][item - 1];
-            ok = bringIntoView(area_->dress.wardrobePanels[g->wardrobeCategory - 1], button) && tapOn(button);
+            ww::MenuItemImage* button = DressUpActivityTestSeam(area_.get()).state().wardrobeItems[g->wardrobeCategory - 1][item - 1];
+            ok = bringIntoView(DressUpActivityTestSeam(area_.get()).state().wardrobePanels[g->wardrobeCategory - 1], button) && tapOn(button);
             if (ok) rec_->categoriesWorn.insert(g->wardrobeCategory);
             break;
         }
@@ -452,10 +452,10 @@ bool Child::grantWish() {
 // --- dressing up -------------------------------------------------------------------------------
 
 bool Child::putOn(int category, int n) {
-    ww::ScrollView* panel = area_->dress.wardrobePanels[category - 1];
-    ww::MenuItemImage* button = area_->dress.wardrobeItems[category - 1][n - 1];
+    ww::ScrollView* panel = DressUpActivityTestSeam(area_.get()).state().wardrobePanels[category - 1];
+    ww::MenuItemImage* button = DressUpActivityTestSeam(area_.get()).state().wardrobeItems[category - 1][n - 1];
     if (!bringIntoView(panel, button) || !tapOn(button)) return false;
-    if (area_->P1_wornSprite(category) == nullptr || !area_->P1_wornSprite(category)->isVisible()) {
+    if (DressUpActivityTestSeam(area_.get()).wornSprite(category) == nullptr || !DressUpActivityTestSeam(area_.get()).wornSprite(category)->isVisible()) {
         ADD_FAILURE() << "item " << n << " of category " << category << " is not worn";
         return false;
     }
@@ -471,18 +471,18 @@ bool Child::dressUp() {
         if (!checkpoint() || !enterBySidePanel(1)) return false;
         if (rec_->categoriesWorn.count(c)) continue;
         // Its wardrobe button opens the category's panel, which slides in and then takes taps.
-        if (!tapOn(area_->dress.wardrobeButtons[c - 1]) || !wait(2.1)) return false;
+        if (!tapOn(DressUpActivityTestSeam(area_.get()).state().wardrobeButtons[c - 1]) || !wait(2.1)) return false;
         if (!putOn(c, 1 + (puppy + c) % 3)) return false;
     }
     // The hat may have come with a wish; either way it is turned once it is on.
-    if (!rec_->hatTurned && (!checkpoint() || !enterBySidePanel(1) || !area_->dress.isHatWorn || !turnHat()))
+    if (!rec_->hatTurned && (!checkpoint() || !enterBySidePanel(1) || !DressUpActivityTestSeam(area_.get()).state().isHatWorn || !turnHat()))
         return false;
     shot("dressed");
     return true;
 }
 
 bool Child::turnHat() {
-    ww::Sprite* hat = area_->dress.wornHat;
+    ww::Sprite* hat = DressUpActivityTestSeam(area_.get()).state().wornHat;
     const ww::Rect box = hat->boundingBox();
     // On the crown, clear of the glasses below it.
     const ww::Vec2 a = hat->getParent()->convertToWorldSpace({box.midX(), box.minY() + box.size.height * 0.75f});

@@ -12,6 +12,7 @@
 #include "Classes/Globals.h"
 #include "Classes/MenuTouchDown.h"
 #include "Classes/playarea/PlayArea.h"
+#include "tests/game/activity_seams.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Headless.h"
 #include "engine/render/Sprite.h"
@@ -69,13 +70,13 @@ struct DressUpTest : ::testing::Test {
     void tapOn(const ww::Node* n) { h->tap(centre(n)); }
     int sounds(const std::string& file) const { return h->count("sound", "file", file); }
 
-    ww::MenuItemImage* item(int category, int n) const { return area->dress.wardrobeItems[category - 1][n - 1]; }
-    ww::ScrollView* panel(int category) const { return area->dress.wardrobePanels[category - 1]; }
+    ww::MenuItemImage* item(int category, int n) const { return DressUpActivityTestSeam(area).state().wardrobeItems[category - 1][n - 1]; }
+    ww::ScrollView* panel(int category) const { return DressUpActivityTestSeam(area).state().wardrobePanels[category - 1]; }
     ww::Node* content(int category) const { return panel(category)->getContainer(); }
 
     // Taps the wardrobe button of `category` and waits until its panel can be used.
     void openPanel(int category) {
-        tapOn(area->dress.wardrobeButtons[category - 1]);
+        tapOn(DressUpActivityTestSeam(area).state().wardrobeButtons[category - 1]);
         h->advance(2.1);
     }
     // Steps until the panel of `category` comes out of its parking place; false after a second.
@@ -84,7 +85,7 @@ struct DressUpTest : ::testing::Test {
         return !(panel(category)->getPosition() == OFFSCREEN_POINT);
     }
     // Puts an item on (or takes it off) by its button, as the menu does after a tap.
-    void choose(int category, int n) { area->P1_ScrollAction(item(category, n)); }
+    void choose(int category, int n) { DressUpActivityTestSeam(area).choose(item(category, n)); }
 };
 
 }  // namespace dresstest

@@ -36,7 +36,7 @@ TEST(DressUpBox, OneFingerStepsAreHeldAtTheBoxTheHatAlongItTheGlassesOnIt) {
         {glasses, {90, 710}, {2, 3}, {102, 700}},
     };
     for (const Case& c : cases) {
-        const ww::Vec2 p = PlayArea::P1_dragInBox(c.at, c.step, c.target);
+        const ww::Vec2 p = DressUpActivity::P1_dragInBox(c.at, c.step, c.target);
         EXPECT_FLOAT_EQ(p.x, c.expected.x) << (c.target == hat ? "hat" : "glasses") << " from " << c.at.x << "," << c.at.y;
         EXPECT_FLOAT_EQ(p.y, c.expected.y) << (c.target == hat ? "hat" : "glasses") << " from " << c.at.x << "," << c.at.y;
     }
@@ -45,13 +45,13 @@ TEST(DressUpBox, OneFingerStepsAreHeldAtTheBoxTheHatAlongItTheGlassesOnIt) {
 TEST_F(DressUpTest, OneFingerOnTheWornHatHoldsItDragsItAndBringsItToTheFront) {
     WW_NEEDS_ASSETS();
     open(1);
-    ww::Sprite* hat = area->dress.wornHat;
+    ww::Sprite* hat = DressUpActivityTestSeam(area).state().wornHat;
     const ww::Vec2 start = hat->getPosition();
 
     // Not worn, it is not there to hold, even where its picture would be.
     h->down(1, centre(hat));
     h->step();
-    EXPECT_FALSE(area->dress.isGestureActive);
+    EXPECT_FALSE(DressUpActivityTestSeam(area).state().isGestureActive);
     h->move(1, centre(hat) + ww::Vec2(30, -20));
     h->step();
     h->up(1, centre(hat) + ww::Vec2(30, -20));
@@ -63,11 +63,11 @@ TEST_F(DressUpTest, OneFingerOnTheWornHatHoldsItDragsItAndBringsItToTheFront) {
     const ww::Vec2 at = centre(hat) + ww::Vec2(0, 70);  // on the crown, clear of the glasses
     h->down(1, at);
     h->step();
-    EXPECT_TRUE(area->dress.isGestureActive);
-    EXPECT_EQ(area->dress.gestureTarget, S::kHatTarget);
+    EXPECT_TRUE(DressUpActivityTestSeam(area).state().isGestureActive);
+    EXPECT_EQ(DressUpActivityTestSeam(area).state().gestureTarget, S::kHatTarget);
     EXPECT_EQ(hat->getZOrder(), 1001);
-    EXPECT_EQ(area->dress.wornGlasses->getZOrder(), 1000);
-    EXPECT_FALSE(area->dress.wardrobePanels[0]->isTouchEnabled());
+    EXPECT_EQ(DressUpActivityTestSeam(area).state().wornGlasses->getZOrder(), 1000);
+    EXPECT_FALSE(DressUpActivityTestSeam(area).state().wardrobePanels[0]->isTouchEnabled());
     h->move(1, at + ww::Vec2(30, -20));
     h->step();
     h->move(1, at + ww::Vec2(40, -25));
@@ -75,18 +75,18 @@ TEST_F(DressUpTest, OneFingerOnTheWornHatHoldsItDragsItAndBringsItToTheFront) {
     EXPECT_EQ(hat->getPosition(), start + ww::Vec2(40, -25));
     h->up(1, at + ww::Vec2(40, -25));
     h->step();
-    EXPECT_FALSE(area->dress.isGestureActive);
-    EXPECT_EQ(area->dress.gestureTarget, S::kNoTarget);
-    EXPECT_TRUE(area->dress.wardrobePanels[0]->isTouchEnabled());
+    EXPECT_FALSE(DressUpActivityTestSeam(area).state().isGestureActive);
+    EXPECT_EQ(DressUpActivityTestSeam(area).state().gestureTarget, S::kNoTarget);
+    EXPECT_TRUE(DressUpActivityTestSeam(area).state().wardrobePanels[0]->isTouchEnabled());
     EXPECT_TRUE(area->touchList.empty());
 
     // The glasses held next come to the front in their turn.
-    h->down(2, centre(area->dress.wornGlasses));
+    h->down(2, centre(DressUpActivityTestSeam(area).state().wornGlasses));
     h->step();
-    EXPECT_EQ(area->dress.gestureTarget, S::kGlassesTarget);
-    EXPECT_EQ(area->dress.wornGlasses->getZOrder(), 1001);
+    EXPECT_EQ(DressUpActivityTestSeam(area).state().gestureTarget, S::kGlassesTarget);
+    EXPECT_EQ(DressUpActivityTestSeam(area).state().wornGlasses->getZOrder(), 1001);
     EXPECT_EQ(hat->getZOrder(), 1000);
-    h->up(2, centre(area->dress.wornGlasses));
+    h->up(2, centre(DressUpActivityTestSeam(area).state().wornGlasses));
     h->step();
 }
 
@@ -94,7 +94,7 @@ TEST_F(DressUpTest, APinchPastTheBoundsLeavesTheScaleButStillTurnsAndMoves) {
     WW_NEEDS_ASSETS();
     open(2);
     choose(S::kHat, 3);
-    ww::Sprite* hat = area->dress.wornHat;
+    ww::Sprite* hat = DressUpActivityTestSeam(area).state().wornHat;
     const ww::Vec2 a = centre(hat);
     h->down(1, a);
     h->down(2, a + ww::Vec2(100, 0));
@@ -134,14 +134,14 @@ TEST_F(DressUpTest, APinchPastTheBoundsLeavesTheScaleButStillTurnsAndMoves) {
     h->up(1, a);
     h->up(2, a + ww::Vec2(165, 110));
     h->step();
-    EXPECT_FALSE(area->dress.hasPreviousAngle);
+    EXPECT_FALSE(DressUpActivityTestSeam(area).state().hasPreviousAngle);
 }
 
 TEST_F(DressUpTest, ALostTouchLeavesTheListSoTheNextDragReadsOnlyLiveFingers) {
     WW_NEEDS_ASSETS();
     open(1);
     choose(S::kHat, 2);
-    ww::Sprite* hat = area->dress.wornHat;
+    ww::Sprite* hat = DressUpActivityTestSeam(area).state().wornHat;
     const ww::Vec2 a = centre(hat);
     h->down(1, a);
     h->down(2, a + ww::Vec2(120, 0));
@@ -150,7 +150,7 @@ TEST_F(DressUpTest, ALostTouchLeavesTheListSoTheNextDragReadsOnlyLiveFingers) {
     // A phone call in the middle of the pinch.
     ww::Director::get().touchDispatcher().cancelAll();
     EXPECT_TRUE(area->touchList.empty());
-    EXPECT_FALSE(area->dress.isGestureActive);
+    EXPECT_FALSE(DressUpActivityTestSeam(area).state().isGestureActive);
     ASSERT_NE(Setting, nullptr);
     EXPECT_TRUE(Setting->getMenu()->isVisible()) << "the settings come back as for a lifted finger";
 
@@ -169,12 +169,12 @@ TEST_F(DressUpTest, AHoldThatOutlivesThePhaseDoesNotCarryTheHatOnReturn) {
     WW_NEEDS_ASSETS();
     open(1);
     choose(S::kHat, 2);
-    ww::Sprite* hat = area->dress.wornHat;
+    ww::Sprite* hat = DressUpActivityTestSeam(area).state().wornHat;
     h->down(1, centre(hat));
     h->down(2, centre(area->sidePanelButtons[4]));
     h->step();
     h->advance(0.6);  // the toy room comes while both fingers stay down
-    ASSERT_FALSE(isPhaseShown(area->dressupLayer));
+    ASSERT_FALSE(isPhaseShown(area->activity(1).root()));
     h->up(1, centre(hat));
     h->up(2, centre(area->sidePanelButtons[4]));
     h->step();

@@ -18,13 +18,13 @@ TEST_F(DressUpTest, EachPuppyIsBuiltFromItsOwnPartsUnderTheirParents) {
     const std::set<std::string> only2 = {"eye_less_L", "eye_less_R", "eye_ani_R"};
     for (int puppy : {1, 2}) {
         open(puppy);
-        auto& parts = area->dress.puppyParts;
+        auto& parts = DressUpActivityTestSeam(area).state().puppyParts;
         std::set<std::string> names;
         for (auto& [name, sprite] : parts) names.insert(name);
         std::set<std::string> expected = common;
         expected.insert((puppy == 1 ? only1 : only2).begin(), (puppy == 1 ? only1 : only2).end());
         EXPECT_EQ(names, expected) << "puppy " << puppy;
-        EXPECT_EQ(parts["body"]->getParent(), area->dressupLayer);
+        EXPECT_EQ(parts["body"]->getParent(), area->activity(1).root());
         EXPECT_NEAR(parts["body"]->getScaleX(), 0.8f, 0.002f) << "breathing";
         EXPECT_EQ(parts["face"]->getParent(), parts["body"]);
         EXPECT_EQ(parts["lips"]->getParent(), parts[puppy == 1 ? "mouth" : "mouth_up"]);
@@ -33,17 +33,17 @@ TEST_F(DressUpTest, EachPuppyIsBuiltFromItsOwnPartsUnderTheirParents) {
         EXPECT_EQ(parts["body"]->dumpImage(), "DressUp_Char" + std::to_string(puppy) + "_body.png");
         // Clothes wait, unseen, with the first item of their category; glasses and hat sit above
         // the frame on the play area itself.
-        EXPECT_EQ(area->dress.wornDress->getParent(), parts["body"]);
-        EXPECT_FALSE(area->dress.wornDress->isVisible());
-        EXPECT_EQ(area->dress.wornDress->dumpImage(),
+        EXPECT_EQ(DressUpActivityTestSeam(area).state().wornDress->getParent(), parts["body"]);
+        EXPECT_FALSE(DressUpActivityTestSeam(area).state().wornDress->isVisible());
+        EXPECT_EQ(DressUpActivityTestSeam(area).state().wornDress->dumpImage(),
                   "DressUp_Character_" + std::to_string(puppy) + "_DressNW_1.png");
-        EXPECT_EQ(area->dress.wornShoes->dumpImage(), "DressUp_Char" + std::to_string(puppy) + "_Shoes_1.png");
-        for (ww::Sprite* s : {area->dress.wornHat, area->dress.wornGlasses}) {
+        EXPECT_EQ(DressUpActivityTestSeam(area).state().wornShoes->dumpImage(), "DressUp_Char" + std::to_string(puppy) + "_Shoes_1.png");
+        for (ww::Sprite* s : {DressUpActivityTestSeam(area).state().wornHat, DressUpActivityTestSeam(area).state().wornGlasses}) {
             EXPECT_EQ(s->getParent(), area);
             EXPECT_EQ(s->getZOrder(), 1000);
             EXPECT_FALSE(s->isVisible());
         }
-        EXPECT_FLOAT_EQ(area->dress.wornGlasses->getRotation(), -20);
+        EXPECT_FLOAT_EQ(DressUpActivityTestSeam(area).state().wornGlasses->getRotation(), -20);
     }
 }
 
@@ -53,7 +53,7 @@ TEST_F(DressUpTest, BothPuppiesBlinkFor0Point2sEvery4Point2s) {
         // The motions start with the view, when the play area is built.
         open(puppy, {1024, 768}, true);
         const double t0 = h->now() - ww::Headless::kStep;
-        auto& parts = area->dress.puppyParts;
+        auto& parts = DressUpActivityTestSeam(area).state().puppyParts;
         ww::Sprite* open = parts[puppy == 1 ? "eye_less" : "eye_less_L"];
         ww::Sprite* shut = parts["eye_ani_L"];
         struct Sample {
@@ -78,10 +78,10 @@ TEST_F(DressUpTest, TappingTheLastItemTakesItOffAndTheTagIsSharedByAllCategories
     openPanel(S::kDress);
     const std::string sparkle = "1.sparkle for dress.mp3";
     tapOn(item(S::kDress, 3));
-    EXPECT_TRUE(area->dress.wornDress->isVisible());
-    EXPECT_EQ(area->dress.wornDress->dumpImage(), "DressUp_Character_1_DressNW_3.png");
-    EXPECT_EQ(area->dress.wornDressNo, 3);
-    EXPECT_EQ(area->dress.lastItemTag, 1002);
+    EXPECT_TRUE(DressUpActivityTestSeam(area).state().wornDress->isVisible());
+    EXPECT_EQ(DressUpActivityTestSeam(area).state().wornDress->dumpImage(), "DressUp_Character_1_DressNW_3.png");
+    EXPECT_EQ(DressUpActivityTestSeam(area).state().wornDressNo, 3);
+    EXPECT_EQ(DressUpActivityTestSeam(area).state().lastItemTag, 1002);
     EXPECT_EQ(sounds(sparkle), 1);
     EXPECT_TRUE(area->isScheduled(&PlayArea::fillProgress));
     h->advance(1.2);
@@ -89,58 +89,58 @@ TEST_F(DressUpTest, TappingTheLastItemTakesItOffAndTheTagIsSharedByAllCategories
 
     // Again: off, back to the first picture, silently and without progress.
     tapOn(item(S::kDress, 3));
-    EXPECT_FALSE(area->dress.wornDress->isVisible());
-    EXPECT_EQ(area->dress.wornDress->dumpImage(), "DressUp_Character_1_DressNW_1.png");
-    EXPECT_EQ(area->dress.wornDressNo, 0);
-    EXPECT_EQ(area->dress.lastItemTag, 0);
+    EXPECT_FALSE(DressUpActivityTestSeam(area).state().wornDress->isVisible());
+    EXPECT_EQ(DressUpActivityTestSeam(area).state().wornDress->dumpImage(), "DressUp_Character_1_DressNW_1.png");
+    EXPECT_EQ(DressUpActivityTestSeam(area).state().wornDressNo, 0);
+    EXPECT_EQ(DressUpActivityTestSeam(area).state().lastItemTag, 0);
     EXPECT_EQ(sounds(sparkle), 1);
     EXPECT_FALSE(area->isScheduled(&PlayArea::fillProgress));
 
     // A belt in between: the same dress then goes on again with everything that comes with it.
     choose(S::kDress, 3);
     choose(S::kBelt, 2);
-    EXPECT_EQ(area->dress.lastItemTag, 2001);
+    EXPECT_EQ(DressUpActivityTestSeam(area).state().lastItemTag, 2001);
     choose(S::kDress, 3);
-    EXPECT_TRUE(area->dress.wornDress->isVisible());
-    EXPECT_TRUE(area->dress.wornBelt->isVisible());
+    EXPECT_TRUE(DressUpActivityTestSeam(area).state().wornDress->isVisible());
+    EXPECT_TRUE(DressUpActivityTestSeam(area).state().wornBelt->isVisible());
     EXPECT_EQ(sounds(sparkle), 3);
     EXPECT_EQ(sounds("2. sparkle for belt.mp3"), 1);
-    EXPECT_EQ(area->dress.lastItemTag, 1002);
+    EXPECT_EQ(DressUpActivityTestSeam(area).state().lastItemTag, 1002);
     // One worn sprite per category: another belt replaces the first.
     choose(S::kBelt, 5);
-    EXPECT_EQ(area->dress.wornBelt->dumpImage(), "DressUp_Character_1_Belt_5.png");
-    EXPECT_EQ(area->dress.wornBeltNo, 5);
+    EXPECT_EQ(DressUpActivityTestSeam(area).state().wornBelt->dumpImage(), "DressUp_Character_1_Belt_5.png");
+    EXPECT_EQ(DressUpActivityTestSeam(area).state().wornBeltNo, 5);
     // Each category's burst and the picture of the pair of shoes worn.
     choose(S::kShoes, 4);
-    EXPECT_EQ(area->dress.wornShoes->dumpImage(), "DressUp_Char1_Shoes_4.png");
+    EXPECT_EQ(DressUpActivityTestSeam(area).state().wornShoes->dumpImage(), "DressUp_Char1_Shoes_4.png");
     choose(S::kHat, 6);
     choose(S::kGlasses, 8);
-    EXPECT_TRUE(area->dress.isHatWorn && area->dress.isGlassesWorn);
-    EXPECT_EQ(area->dress.wornHat->dumpImage(), "DressUp_Hat_6.png");
-    EXPECT_EQ(area->dress.wornGlasses->dumpImage(), "DressUp_Glasses_8.png");
+    EXPECT_TRUE(DressUpActivityTestSeam(area).state().isHatWorn && DressUpActivityTestSeam(area).state().isGlassesWorn);
+    EXPECT_EQ(DressUpActivityTestSeam(area).state().wornHat->dumpImage(), "DressUp_Hat_6.png");
+    EXPECT_EQ(DressUpActivityTestSeam(area).state().wornGlasses->dumpImage(), "DressUp_Glasses_8.png");
     choose(S::kGlasses, 8);
-    EXPECT_FALSE(area->dress.isGlassesWorn);
-    EXPECT_FALSE(area->dress.wornGlasses->isVisible());
+    EXPECT_FALSE(DressUpActivityTestSeam(area).state().isGlassesWorn);
+    EXPECT_FALSE(DressUpActivityTestSeam(area).state().wornGlasses->isVisible());
 }
 
 TEST_F(DressUpTest, ItemsDoNotAnswerWhileTheirPanelSlidesIn) {
     WW_NEEDS_ASSETS();
     open(2);
-    tapOn(area->dress.wardrobeButtons[0]);
+    tapOn(DressUpActivityTestSeam(area).state().wardrobeButtons[0]);
     EXPECT_EQ(sounds("tap button.mp3"), 1);
-    EXPECT_EQ(area->dress.wardrobeCategory, S::kDress);
+    EXPECT_EQ(DressUpActivityTestSeam(area).state().wardrobeCategory, S::kDress);
     for (double wait : {0.6, 0.6, 0.6}) {
         h->advance(wait);
         tapOn(item(S::kDress, 1));
-        EXPECT_FALSE(area->dress.wornDress->isVisible()) << "at " << h->now();
+        EXPECT_FALSE(DressUpActivityTestSeam(area).state().wornDress->isVisible()) << "at " << h->now();
     }
     h->advance(0.3);
-    EXPECT_EQ(area->dress.wardrobeCategory, S::kNone);
+    EXPECT_EQ(DressUpActivityTestSeam(area).state().wardrobeCategory, S::kNone);
     tapOn(item(S::kDress, 1));
-    EXPECT_TRUE(area->dress.wornDress->isVisible());
+    EXPECT_TRUE(DressUpActivityTestSeam(area).state().wornDress->isVisible());
     // The button of the panel just opened stands still and takes no tap until another is used.
-    EXPECT_EQ(area->dress.wardrobeButtons[0]->numberOfRunningActions(), 0u);
-    tapOn(area->dress.wardrobeButtons[0]);
+    EXPECT_EQ(DressUpActivityTestSeam(area).state().wardrobeButtons[0]->numberOfRunningActions(), 0u);
+    tapOn(DressUpActivityTestSeam(area).state().wardrobeButtons[0]);
     EXPECT_EQ(sounds("tap button.mp3"), 1);
 }
 
@@ -148,7 +148,7 @@ TEST_F(DressUpTest, FirstOpeningWithAWishSlidesToItAndASecondLeavesTheContentWhe
     WW_NEEDS_ASSETS();
     open(1);
     area->thinkPopupNo = 37;
-    tapOn(area->dress.wardrobeButtons[1]);
+    tapOn(DressUpActivityTestSeam(area).state().wardrobeButtons[1]);
     EXPECT_TRUE(untilPlaced(S::kGlasses));
     EXPECT_EQ(panel(S::kGlasses)->getPosition(), ww::Vec2(50, -15));
     EXPECT_NEAR(content(S::kGlasses)->getPosition().x, -1600, 12) << "the slide has only just begun";
@@ -173,7 +173,7 @@ TEST_F(DressUpTest, FirstOpeningWithAWishSlidesToItAndASecondLeavesTheContentWhe
     EXPECT_EQ(content(S::kBelt)->getPosition(), ww::Vec2(0, 0));
     EXPECT_GT(item(S::kBelt, 3)->numberOfRunningActions(), 0u);
     area->thinkPopupNo = wishes::kNone;
-    tapOn(area->dress.wardrobeButtons[4]);
+    tapOn(DressUpActivityTestSeam(area).state().wardrobeButtons[4]);
     EXPECT_TRUE(untilPlaced(S::kShoes));
     EXPECT_NEAR(content(S::kShoes)->getPosition().x, -1600, 12);
     h->advance(1.6);
@@ -186,9 +186,9 @@ TEST_F(DressUpTest, TheBubbleOpensThePanelOfItsWishWithoutLookingAtTheFirstOpeni
     area->thinkPopupNo = 47;
     area->showPopup();
     tapOn(area->thinkPopup);
-    EXPECT_EQ(area->dress.wardrobeCategory, S::kHat);
+    EXPECT_EQ(DressUpActivityTestSeam(area).state().wardrobeCategory, S::kHat);
     EXPECT_EQ(panel(S::kHat)->getPosition(), ww::Vec2(50, -15));
-    EXPECT_TRUE(area->dress.panelFirstOpen[S::kHat - 1]);
+    EXPECT_TRUE(DressUpActivityTestSeam(area).state().panelFirstOpen[S::kHat - 1]);
     h->advance(1.4);
     EXPECT_EQ(content(S::kHat)->getPosition(), ww::Vec2(-900, 0));
     EXPECT_GT(item(S::kHat, 7)->numberOfRunningActions(), 0u);
@@ -227,9 +227,9 @@ TEST_F(DressUpTest, Puppy2WearsSomeDressesLargerAndPuppy1KeepsItsCreationScale) 
     for (Case c : {Case{2, 1, 1.05f}, {2, 2, 1.05f}, {2, 9, 1.05f}, {2, 4, 0.98f}, {2, 10, 0.98f}, {1, 9, 1.0f},
                    {1, 4, 1.0f}}) {
         if (!area || characterSelected != c.puppy) open(c.puppy);
-        area->dress.lastItemTag = 0;
+        DressUpActivityTestSeam(area).state().lastItemTag = 0;
         choose(S::kDress, c.dress);
-        EXPECT_FLOAT_EQ(area->dress.wornDress->getScaleX(), c.scale) << "puppy " << c.puppy << " dress " << c.dress;
+        EXPECT_FLOAT_EQ(DressUpActivityTestSeam(area).state().wornDress->getScaleX(), c.scale) << "puppy " << c.puppy << " dress " << c.dress;
     }
 }
 
@@ -238,29 +238,29 @@ TEST_F(DressUpTest, TheBathUndressesThePuppyAndTheFirstTapOnTheLastItemThenTakes
     open(1);
     choose(S::kHat, 2);
     choose(S::kShoes, 3);
-    EXPECT_TRUE(area->dress.wornHat->isVisible());
+    EXPECT_TRUE(DressUpActivityTestSeam(area).state().wornHat->isVisible());
 
     tapOn(area->sidePanelButtons[2]);
     h->advance(0.6);
     h->tap(centre(area->loadingClose));
-    for (ww::Sprite* s : {area->dress.wornDress, area->dress.wornBelt, area->dress.wornShoes, area->dress.wornHat,
-                          area->dress.wornGlasses})
+    for (ww::Sprite* s : {DressUpActivityTestSeam(area).state().wornDress, DressUpActivityTestSeam(area).state().wornBelt, DressUpActivityTestSeam(area).state().wornShoes, DressUpActivityTestSeam(area).state().wornHat,
+                          DressUpActivityTestSeam(area).state().wornGlasses})
         EXPECT_FALSE(s->isVisible());
-    EXPECT_FALSE(area->dress.isHatWorn);
-    EXPECT_EQ(area->dress.wornShoesNo, 3) << "what was worn is remembered";
+    EXPECT_FALSE(DressUpActivityTestSeam(area).state().isHatWorn);
+    EXPECT_EQ(DressUpActivityTestSeam(area).state().wornShoesNo, 3) << "what was worn is remembered";
 
     tapOn(area->sidePanelButtons[1]);
     h->advance(0.6);
     h->tap(centre(area->loadingClose));
-    EXPECT_FALSE(area->dress.wornHat->isVisible()) << "back from the bath, undressed";
-    EXPECT_FALSE(area->dress.wornShoes->isVisible());
+    EXPECT_FALSE(DressUpActivityTestSeam(area).state().wornHat->isVisible()) << "back from the bath, undressed";
+    EXPECT_FALSE(DressUpActivityTestSeam(area).state().wornShoes->isVisible());
     const int sparkles = sounds("3.sparkle for shoes.mp3");
     choose(S::kShoes, 3);
-    EXPECT_FALSE(area->dress.wornShoes->isVisible());
-    EXPECT_EQ(area->dress.wornShoesNo, 0);
+    EXPECT_FALSE(DressUpActivityTestSeam(area).state().wornShoes->isVisible());
+    EXPECT_EQ(DressUpActivityTestSeam(area).state().wornShoesNo, 0);
     EXPECT_EQ(sounds("3.sparkle for shoes.mp3"), sparkles);
     choose(S::kShoes, 3);
-    EXPECT_TRUE(area->dress.wornShoes->isVisible());
+    EXPECT_TRUE(DressUpActivityTestSeam(area).state().wornShoes->isVisible());
     EXPECT_EQ(sounds("3.sparkle for shoes.mp3"), sparkles + 1);
 }
 
@@ -270,12 +270,12 @@ TEST_F(DressUpTest, ASwitchAwayHidesHatAndGlassesAndTheRevealShowsTheWornOnes) {
     choose(S::kGlasses, 1);
     tapOn(area->sidePanelButtons[4]);
     h->advance(0.6);
-    EXPECT_FALSE(area->dress.wornGlasses->isVisible());
+    EXPECT_FALSE(DressUpActivityTestSeam(area).state().wornGlasses->isVisible());
     h->tap(centre(area->loadingClose));
     tapOn(area->sidePanelButtons[1]);
     h->advance(0.6);
-    EXPECT_FALSE(area->dress.wornGlasses->isVisible()) << "not while the curtain is up";
+    EXPECT_FALSE(DressUpActivityTestSeam(area).state().wornGlasses->isVisible()) << "not while the curtain is up";
     h->tap(centre(area->loadingClose));
-    EXPECT_TRUE(area->dress.wornGlasses->isVisible());
-    EXPECT_FALSE(area->dress.wornHat->isVisible());
+    EXPECT_TRUE(DressUpActivityTestSeam(area).state().wornGlasses->isVisible());
+    EXPECT_FALSE(DressUpActivityTestSeam(area).state().wornHat->isVisible());
 }

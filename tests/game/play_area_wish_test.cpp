@@ -38,9 +38,9 @@ TEST_F(PlayAreaTest, DrawSkipsWornClothesAndTheChosenCurtainButNothingElse) {
         int value;
         int excluded;
     };
-    for (Case c : {Case{[](PlayArea* a) -> int& { return a->dress.wornDressNo; }, 4, 4}, Case{[](PlayArea* a) -> int& { return a->dress.wornBeltNo; }, 2, 12},
-                   Case{[](PlayArea* a) -> int& { return a->dress.wornShoesNo; }, 10, 30}, Case{[](PlayArea* a) -> int& { return a->dress.wornGlassesNo; }, 7, 37},
-                   Case{[](PlayArea* a) -> int& { return a->dress.wornHatNo; }, 1, 41}, Case{[](PlayArea* a) -> int& { return PhotoActivityTestSeam(a).state().wishCurtain; }, 1, 76}}) {
+    for (Case c : {Case{[](PlayArea* a) -> int& { return DressUpActivityTestSeam(a).state().wornDressNo; }, 4, 4}, Case{[](PlayArea* a) -> int& { return DressUpActivityTestSeam(a).state().wornBeltNo; }, 2, 12},
+                   Case{[](PlayArea* a) -> int& { return DressUpActivityTestSeam(a).state().wornShoesNo; }, 10, 30}, Case{[](PlayArea* a) -> int& { return DressUpActivityTestSeam(a).state().wornGlassesNo; }, 7, 37},
+                   Case{[](PlayArea* a) -> int& { return DressUpActivityTestSeam(a).state().wornHatNo; }, 1, 41}, Case{[](PlayArea* a) -> int& { return PhotoActivityTestSeam(a).state().wishCurtain; }, 1, 76}}) {
         c.member(area) = c.value;
         seen = drawMany(area, 3000);
         EXPECT_EQ(seen.count(c.excluded), 0u) << "wish " << c.excluded << " drawn although chosen";
@@ -97,10 +97,10 @@ TEST_F(PlayAreaTest, BubbleSwitchShowsNoCurtainAndAsksForNoAdvertisement) {
     EXPECT_EQ(area->sidePanelButtons[4]->dumpImage(), "Side_panel_41.png");
     EXPECT_EQ(area->sidePanelButtons[1]->dumpImage(), "Side_panel_1.png");
     h->advance(0.45);
-    EXPECT_TRUE(isPhaseShown(area->dressupLayer)) << "the switch waits 0.5 s";
+    EXPECT_TRUE(isPhaseShown(area->activity(1).root())) << "the switch waits 0.5 s";
     h->advance(0.1);
     EXPECT_TRUE(isPhaseShown(area->activity(4).root()));
-    EXPECT_FALSE(isPhaseShown(area->dressupLayer));
+    EXPECT_FALSE(isPhaseShown(area->activity(1).root()));
     EXPECT_EQ(area->loadingClose, nullptr);
     EXPECT_EQ(hostCalls("showInterstitialAd"), 0);
     EXPECT_EQ(logs("Phase No : 4"), 1);

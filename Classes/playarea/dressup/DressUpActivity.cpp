@@ -6,7 +6,10 @@
 #include "Classes/playarea/dressup/DressUpWardrobe.h"
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
-#include "Classes/playarea/PlayArea.h"
+#include "Classes/playarea/PlayAreaServices.h"
+#include "Classes/playarea/dressup/DressUpActivity.h"
+#include "Classes/ParticleSetup.h"
+#include "Classes/SettingPanel.h"
 #include "Classes/demoClass.h"
 #include "engine/actions/Actions.h"
 #include "engine/render/Sprite.h"
@@ -81,25 +84,25 @@ ww::Action* rock(float seconds, float degrees) {
 
 }  // namespace
 
-void PlayArea::createDressupView() {
+void DressUpActivity::build() {
     const float posX = POSX(), posY = POSY(), posXY = POSXY();
     const ww::Size win = ww::Director::get().getWinSize();
 
-    dressupLayer = ww::Layer::create();
-    addChild(dressupLayer, 0);
-    dressupLayer->setScale(0);
+    root_ = ww::Layer::create();
+    frame_.addToFrame(root_, 0);
+    root_->setScale(0);
 
-    dress.dressupBackdrop = ww::Sprite::create(isIphone5 ? "DressUp_i-phone5.png" : "DressUp_i-pad.png");
-    if (isIphone5) dress.dressupBackdrop->setScale(posX * 2.25f, posY * 2.4f);
+    dress.dressupBackdrop = ww::Sprite::create(frame_.wideClass() ? "DressUp_i-phone5.png" : "DressUp_i-pad.png");
+    if (frame_.wideClass()) dress.dressupBackdrop->setScale(posX * 2.25f, posY * 2.4f);
     else dress.dressupBackdrop->setScale(posX, posY);
     dress.dressupBackdrop->setPosition(512 * posX, 384 * posY);
-    dressupLayer->addChild(dress.dressupBackdrop, 0);
+    root_->addChild(dress.dressupBackdrop, 0);
 
     dress.dressupBottomPanel = ww::Sprite::create("Bottom_panel.png");
-    if (isIphone5) dress.dressupBottomPanel->setScale(posXY * 1.25f, posXY);
+    if (frame_.wideClass()) dress.dressupBottomPanel->setScale(posXY * 1.25f, posXY);
     else dress.dressupBottomPanel->setScale(posXY);
     dress.dressupBottomPanel->setPosition(win.width / 2, 89 * posX);
-    dressupLayer->addChild(dress.dressupBottomPanel, 100);
+    root_->addChild(dress.dressupBottomPanel, 100);
 
     P1_setCharacter();
 
@@ -112,20 +115,20 @@ void PlayArea::createDressupView() {
             ww::Sprite* c = ww::Sprite::create(name);
             c->setScale(posXY);
             c->setPosition(kCupboard[d]);
-            dressupLayer->addChild(c, 0);
+            root_->addChild(c, 0);
             dress.cupboards[d] = c;
         }
         std::snprintf(name, sizeof name, "DressUp_Cupboard_thing_%d.png", d);
         ww::Sprite* b = ww::Sprite::create(name);
         b->setScale(posXY);
         b->setPosition(kButton[d]);
-        dressupLayer->addChild(b, 1);
+        root_->addChild(b, 1);
         b->runAction(wardrobe::buttonWave(d));
         dress.wardrobeButtons[d] = b;
     }
 
     // What the puppy wears shows item 1 of each category until the player chooses.
-    const int puppy = characterSelected == 2 ? 2 : 1;
+    const int puppy = frame_.puppy() == 2 ? 2 : 1;
     ww::Sprite* body = dress.puppyParts["body"];
     auto worn = [&](int category, ww::Node* parent, int z, ww::Vec2 at) {
         const wardrobe::Category& c = wardrobe::kCategories[category - 1];
@@ -139,24 +142,24 @@ void PlayArea::createDressupView() {
         dress.wornDress = worn(DressUpState::kDress, body, 2, {123, 147});
         dress.wornBelt = worn(DressUpState::kBelt, body, 2, {105, 233});
         dress.wornShoes = worn(DressUpState::kShoes, body, 3, {85, 30});
-        dress.wornGlasses = worn(DressUpState::kGlasses, this, 1000, {649.81f * posX, 605.55f * posY});
-        dress.wornHat = worn(DressUpState::kHat, this, 1000, {679.64f * posX, 642.43f * posY});
+        dress.wornGlasses = worn(DressUpState::kGlasses, frame_.frameNode(), 1000, {649.81f * posX, 605.55f * posY});
+        dress.wornHat = worn(DressUpState::kHat, frame_.frameNode(), 1000, {679.64f * posX, 642.43f * posY});
     } else {
         dress.wornDress = worn(DressUpState::kDress, body, 5, {135, 153});
         dress.wornDress->setScale(1.05f);
         dress.wornBelt = worn(DressUpState::kBelt, body, 5, {110, 254});
         dress.wornBelt->setScale(1.1f);
         dress.wornShoes = worn(DressUpState::kShoes, body, 6, {94, 24});
-        dress.wornGlasses = worn(DressUpState::kGlasses, this, 1000, {557.88f * posX, 597.52f * posY});
-        dress.wornHat = worn(DressUpState::kHat, this, 1000, {588.85f * posX, 627.52f * posY});
+        dress.wornGlasses = worn(DressUpState::kGlasses, frame_.frameNode(), 1000, {557.88f * posX, 597.52f * posY});
+        dress.wornHat = worn(DressUpState::kHat, frame_.frameNode(), 1000, {588.85f * posX, 627.52f * posY});
     }
     dress.wornGlasses->setRotation(-20);
 
     P1_CreateAllScrollViews();
 }
 
-void PlayArea::P1_setCharacter() {
-    const int puppy = characterSelected == 2 ? 2 : 1;
+void DressUpActivity::P1_setCharacter() {
+    const int puppy = frame_.puppy() == 2 ? 2 : 1;
     dress.puppyParts.clear();
     char name[48];
     auto build = [&](const Part* parts, size_t count) {
@@ -169,7 +172,7 @@ void PlayArea::P1_setCharacter() {
             s->setRotation(p.rotation);
             s->setScale(p.scaleX, p.scaleY);
             s->setOpacity(p.opacity);
-            ww::Node* parent = *p.parent ? static_cast<ww::Node*>(dress.puppyParts[p.parent]) : dressupLayer;
+            ww::Node* parent = *p.parent ? static_cast<ww::Node*>(dress.puppyParts[p.parent]) : root_;
             parent->addChild(s, p.z);
             dress.puppyParts[p.name] = s;
         }
@@ -204,7 +207,7 @@ void PlayArea::P1_setCharacter() {
                         ww::FadeTo::create(0, 0)}));
 }
 
-ww::Sprite* PlayArea::P1_wornSprite(int category) const {
+ww::Sprite* DressUpActivity::P1_wornSprite(int category) const {
     switch (category) {
         case DressUpState::kDress: return dress.wornDress;
         case DressUpState::kGlasses: return dress.wornGlasses;
@@ -215,17 +218,17 @@ ww::Sprite* PlayArea::P1_wornSprite(int category) const {
     }
 }
 
-void PlayArea::P1_enterPhase() {
+void DressUpActivity::enter() {
     const float posXY = POSXY();
     // A fresh list of the fingers on the dress-up view, with room for ten.
-    touchList.clear();
-    touchList.reserve(10);
+    frame_.fingers().clear();
+    frame_.fingers().reserve(10);
     dress.hasPreviousAngle = false;
     dress.maxItemScale = posXY * 1.5f;
     dress.minItemScale = posXY * 0.5f;
 
-    playIntroVoice(1);
-    showPhaseRoot(1);
+    frame_.playIntroVoice(1);
+    root_->setScale(POSXY());
 
     // The wave starts again from the first button; a wave left running would pile up on it.
     for (int d = 0; d < DressUpState::kCategories; ++d) {
@@ -236,7 +239,7 @@ void PlayArea::P1_enterPhase() {
     for (ww::ScrollView* panel : dress.wardrobePanels)
         if (panel) panel->setVisible(false);
 
-    if (wishes::phaseOf(thinkPopupNo) == 1) {
+    if (wishes::phaseOf(frame_.currentWish()) == 1) {
         // Arriving from the bubble: the button of the panel that opens bounces.
         const int c = dress.wardrobeCategory;
         if (c >= 1 && c <= DressUpState::kCategories && dress.wardrobeButtons[c - 1])
@@ -248,7 +251,7 @@ void PlayArea::P1_enterPhase() {
     for (bool& first : dress.panelFirstOpen) first = true;
 }
 
-void PlayArea::P1_leavePhase() {
+void DressUpActivity::leave() {
     // The hat and glasses sit on the play area itself, so they must vanish with every switch.
     if (dress.wornHat) dress.wornHat->setVisible(false);
     if (dress.wornGlasses) dress.wornGlasses->setVisible(false);
@@ -257,7 +260,7 @@ void PlayArea::P1_leavePhase() {
     dress.gestureTarget = DressUpState::kNoTarget;
     dress.hasPreviousAngle = false;
     // The bath undresses the puppy; what was worn is remembered.
-    if (whichPhase == 2) {
+    if (frame_.activityShown() == 2) {
         for (int c = 1; c <= DressUpState::kCategories; ++c)
             if (ww::Sprite* s = P1_wornSprite(c)) s->setVisible(false);
         dress.isGlassesWorn = false;
@@ -265,7 +268,7 @@ void PlayArea::P1_leavePhase() {
     }
 }
 
-void PlayArea::P1_revealPhase() {
+void DressUpActivity::reveal() {
     if (dress.wornGlasses && dress.isGlassesWorn) dress.wornGlasses->setVisible(true);
     if (dress.wornHat && dress.isHatWorn) dress.wornHat->setVisible(true);
     for (ww::ScrollView* panel : dress.wardrobePanels)
@@ -273,4 +276,4 @@ void PlayArea::P1_revealPhase() {
 }
 
 // Two-finger gestures for the hat and glasses, only once the curtain is gone.
-void PlayArea::P1_curtainClosed() { demoClass::setMultiTouchOn(true); }
+void DressUpActivity::curtainClosed() { demoClass::setMultiTouchOn(true); }

@@ -1,27 +1,61 @@
-// Dressing up: its part of the play area, behind the frame's activity interface.
+// Dressing up: the puppy built from its parts, the wardrobe of five categories and the worn
+// clothes; the hat and the glasses follow one finger and turn and grow with two. The view is in
+// DressUpActivity.cpp, the wardrobe in DressUpActivityWardrobe.cpp, the gestures in
+// DressUpActivityGestures.cpp.
 #pragma once
-
 #include "Classes/playarea/Activity.h"
-#include "Classes/playarea/PlayArea.h"
+#include "Classes/playarea/dressup/DressUpState.h"
+#include "engine/base/Types.h"
+
+namespace ww {
+class Sprite;
+}
+class PlayAreaServices;
 
 class DressUpActivity final : public Activity {
 public:
-    explicit DressUpActivity(PlayArea& area) : area_(area) {}
-    ww::Layer* root() const override { return area_.dressupLayer; }
-    void build() override { area_.createDressupView(); }
-    void enter() override { area_.P1_enterPhase(); }
-    void leave() override { area_.P1_leavePhase(); }
-    void reveal() override { area_.P1_revealPhase(); }
-    void curtainClosed() override { area_.P1_curtainClosed(); }
-    bool touchesBegan(const Touches& ts) override { return area_.P1_touchesBegan(ts); }
-    void touchesMoved(const Touches& ts) override { area_.P1_touchesMoved(ts); }
-    void touchesEnded(const Touches& ts) override { area_.P1_touchesEnded(ts); }
-    void touchesCancelled(const Touches& ts) override { area_.P1_touchesCancelled(ts); }
-    ww::Node* wishButton(int wish) override { return area_.P1_wishButton(wish); }
-    void wishWithdrawn() override { area_.P1_stopItemActions(); }
-    void wishTapped(int wish) override { area_.P1_wishTapped(wish); }
-    bool wishTaken(int wish) override { return area_.P1_wishTaken(wish); }
+    explicit DressUpActivity(PlayAreaServices& frame) : frame_(frame) {}
+
+    ww::Layer* root() const override { return root_; }
+    // Backdrop, puppy, wardrobe, worn clothes, then the panels.
+    void build() override;
+    void enter() override;
+    void leave() override;
+    void reveal() override;
+    void curtainClosed() override;
+    // True when the hat or glasses took the touch, which ends its handling.
+    bool touchesBegan(const Touches& ts) override;
+    void touchesMoved(const Touches& ts) override;
+    void touchesEnded(const Touches& ts) override;
+    void touchesCancelled(const Touches& ts) override;
+    ww::Node* wishButton(int wish) override;
+    void wishWithdrawn() override;
+    void wishTapped(int wish) override;
+    bool wishTaken(int wish) override;
+
+    // One finger's step (dx, dy) applied to the hat or glasses at `at`, held at the box around
+    // the puppy's head (play area units); the hat and the glasses are held differently.
+    static ww::Vec2 P1_dragInBox(ww::Vec2 at, ww::Vec2 step, int gestureTarget);
 
 private:
-    PlayArea& area_;
+    friend struct DressUpActivityTestSeam;
+
+    // Builds the puppy picked from its parts and starts their motions.
+    void P1_setCharacter();
+    // Items, menus and the five panels.
+    void P1_CreateAllScrollViews();
+    // Shows the panel of dress.wardrobeCategory and slides its items in.
+    void P1_CallScrollViews();
+    // Puts the tapped item on, or takes it off when it was the one put on last.
+    void P1_ScrollAction(ww::MenuItem* item);
+    void P1_setScrollViewTouchON();
+    void P1_setScrollViewTouchOFF();
+    void P1_setScrollTouchON();
+    void P1_setScrollTouchOFF();
+    // The worn sprite of a category (DressUpState::Category), null for none.
+    ww::Sprite* P1_wornSprite(int category) const;
+
+    PlayAreaServices& frame_;
+    ww::Layer* root_ = nullptr;
+    DressUpState dress;
 };

@@ -5,7 +5,10 @@
 
 #include "Classes/playarea/dressup/DressUpWardrobe.h"
 #include "Classes/Layout.h"
-#include "Classes/playarea/PlayArea.h"
+#include "Classes/playarea/PlayAreaServices.h"
+#include "Classes/playarea/dressup/DressUpActivity.h"
+#include "Classes/ParticleSetup.h"
+#include "Classes/SettingPanel.h"
 #include "Classes/SettingPanel.h"
 #include "Classes/Globals.h"
 #include "engine/actions/Actions.h"
@@ -18,17 +21,17 @@ namespace {
 constexpr float kBoxLeft = 100, kBoxRight = 850, kBoxBottom = 250, kBoxTop = 700;
 constexpr float kDegreesPerRadian = 57.29578f;
 
-bool inEvent(const ww::Touch* t, const PlayArea::Touches& ts) { return std::find(ts.begin(), ts.end(), t) != ts.end(); }
+bool inEvent(const ww::Touch* t, const Activity::Touches& ts) { return std::find(ts.begin(), ts.end(), t) != ts.end(); }
 
 // Our dispatcher brings one finger per event; a finger that is not in this event has not moved
 // since the last one, as a device's move event, which carries every finger, would report it.
-ww::Vec2 previousOf(const ww::Touch* t, const PlayArea::Touches& ts) {
+ww::Vec2 previousOf(const ww::Touch* t, const Activity::Touches& ts) {
     return inEvent(t, ts) ? t->getPreviousLocation() : t->getLocation();
 }
 
 }  // namespace
 
-ww::Vec2 PlayArea::P1_dragInBox(ww::Vec2 at, ww::Vec2 step, int target) {
+ww::Vec2 DressUpActivity::P1_dragInBox(ww::Vec2 at, ww::Vec2 step, int target) {
     const float dx = step.x, dy = step.y;
     ww::Vec2 p = at;
     if (p.x >= kBoxLeft && p.x <= kBoxRight && p.y >= kBoxBottom && p.y <= kBoxTop) p += step;
@@ -42,16 +45,16 @@ ww::Vec2 PlayArea::P1_dragInBox(ww::Vec2 at, ww::Vec2 step, int target) {
     return p;
 }
 
-bool PlayArea::P1_touchesBegan(const Touches& ts) {
-    for (ww::Touch* t : ts) touchList.emplace_back(t);
+bool DressUpActivity::touchesBegan(const Touches& ts) {
+    for (ww::Touch* t : ts) frame_.fingers().emplace_back(t);
 
     // The item held comes to the front; an item not worn is not there to hold.
     auto hold = [&](ww::Sprite* item, int target) {
-        if (!item || !item->isVisible() || !item->boundingBox().containsPoint(touchPoint)) return false;
-        if (Setting) Setting->HideSettingPanel();
+        if (!item || !item->isVisible() || !item->boundingBox().containsPoint(frame_.touchAt())) return false;
+        if (SettingPanel* panel = frame_.settingPanel()) panel->HideSettingPanel();
         dress.isGestureActive = true;
-        if (dress.wornHat) reorderChild(dress.wornHat, target == DressUpState::kHatTarget ? 1001 : 1000);
-        if (dress.wornGlasses) reorderChild(dress.wornGlasses, target == DressUpState::kGlassesTarget ? 1001 : 1000);
+        if (dress.wornHat) frame_.frameNode()->reorderChild(dress.wornHat, target == DressUpState::kHatTarget ? 1001 : 1000);
+        if (dress.wornGlasses) frame_.frameNode()->reorderChild(dress.wornGlasses, target == DressUpState::kGlassesTarget ? 1001 : 1000);
         dress.gestureTarget = target;
         P1_setScrollTouchOFF();
         return true;
@@ -60,7 +63,7 @@ bool PlayArea::P1_touchesBegan(const Touches& ts) {
     if (hold(dress.wornHat, DressUpState::kHatTarget)) return true;
 
     // The buttons are in the phase layer; the touch point is in the play area's units.
-    const ww::Vec2 at = dressupLayer->convertToNodeSpace(convertToWorldSpace(touchPoint));
+    const ww::Vec2 at = root_->convertToNodeSpace(frame_.frameToWorld(frame_.touchAt()));
     for (int d = 0; d < DressUpState::kCategories; ++d) {
         ww::Sprite* b = dress.wardrobeButtons[d];
         // Only a waving button answers: the one whose panel was just opened stays still.
@@ -77,12 +80,12 @@ bool PlayArea::P1_touchesBegan(const Touches& ts) {
         }
         b->runAction(wardrobe::bounceTwice());
         dress.wardrobeCategory = d + 1;
-        scheduleOnce(&PlayArea::P1_CallScrollViews, 0.5f);
+        after("P1_CallScrollViews", 0.5f, [this] { P1_CallScrollViews(); });
     }
     return false;
 }
 
-void PlayArea::P1_touchesMoved(const Touches& ts) {
+void DressUpActivity::touchesMoved(const Touches& ts) {
     if (!dress.isGestureActive) return;
     ww::Sprite* target = dress.gestureTarget == DressUpState::kHatTarget       ? dress.wornHat
                          : dress.gestureTarget == DressUpState::kGlassesTarget ? dress.wornGlasses
@@ -90,10 +93,10 @@ void PlayArea::P1_touchesMoved(const Touches& ts) {
     if (!target) return;
 
     // Two fingers down: turn, pinch and carry by the midpoint of the first two.
-    if (ts.size() > 1 || touchList.size() > 1) {
-        if (touchList.size() < 2) return;
-        const ww::Touch* a = touchList[0].get();
-        const ww::Touch* b = touchList[1].get();
+    if (ts.size() > 1 || frame_.fingers().size() > 1) {
+        if (frame_.fingers().size() < 2) return;
+        const ww::Touch* a = frame_.fingers()[0].get();
+        const ww::Touch* b = frame_.fingers()[1].get();
         const ww::Vec2 a1 = a->getLocation(), b1 = b->getLocation();
         const ww::Vec2 a0 = previousOf(a, ts), b0 = previousOf(b, ts);
 
@@ -111,14 +114,14 @@ void PlayArea::P1_touchesMoved(const Touches& ts) {
         return;
     }
 
-    if (touchList.empty()) return;
-    const ww::Touch* a = touchList[0].get();
+    if (frame_.fingers().empty()) return;
+    const ww::Touch* a = frame_.fingers()[0].get();
     target->setPosition(P1_dragInBox(target->getPosition(), a->getLocation() - previousOf(a, ts), dress.gestureTarget));
 }
 
-void PlayArea::P1_touchesEnded(const Touches& ts) {
-    if (Setting) Setting->ShowSettingPanel();
-    std::erase_if(touchList, [&](const ww::RefPtr<ww::Touch>& t) { return inEvent(t.get(), ts); });
+void DressUpActivity::touchesEnded(const Touches& ts) {
+    if (SettingPanel* panel = frame_.settingPanel()) panel->ShowSettingPanel();
+    std::erase_if(frame_.fingers(), [&](const ww::RefPtr<ww::Touch>& t) { return inEvent(t.get(), ts); });
     P1_setScrollTouchON();
     dress.isGestureActive = false;
     dress.gestureTarget = DressUpState::kNoTarget;
@@ -127,4 +130,4 @@ void PlayArea::P1_touchesEnded(const Touches& ts) {
 
 // A lost finger (a call, the app sent away) leaves the list like a lifted one, so the next drag
 // never reads a touch that no longer exists.
-void PlayArea::P1_touchesCancelled(const Touches& ts) { P1_touchesEnded(ts); }
+void DressUpActivity::touchesCancelled(const Touches& ts) { touchesEnded(ts); }

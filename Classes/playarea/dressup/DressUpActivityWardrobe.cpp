@@ -7,7 +7,10 @@
 #include "Classes/Layout.h"
 #include "Classes/MenuTouchDown.h"
 #include "Classes/ParticleSetup.h"
-#include "Classes/playarea/PlayArea.h"
+#include "Classes/playarea/PlayAreaServices.h"
+#include "Classes/playarea/dressup/DressUpActivity.h"
+#include "Classes/ParticleSetup.h"
+#include "Classes/SettingPanel.h"
 #include "Classes/demoClass.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/Audio.h"
@@ -90,7 +93,7 @@ ww::FiniteTimeAction* bounceTwice() {
 
 namespace {
 
-int puppyNumber() { return characterSelected == 2 ? 2 : 1; }
+int puppyNumber(const PlayAreaServices& frame) { return frame.puppy() == 2 ? 2 : 1; }
 
 ww::Action* pulse(float up, float down) {
     const float p = POSXY();
@@ -110,10 +113,10 @@ int& wornNumber(DressUpState& d, int category) {
 
 }  // namespace
 
-void PlayArea::P1_CreateAllScrollViews() {
+void DressUpActivity::P1_CreateAllScrollViews() {
     const float posXY = POSXY();
     const ww::Size win = ww::Director::get().getWinSize();
-    const int puppy = puppyNumber();
+    const int puppy = puppyNumber(frame_);
     for (const wardrobe::Category& c : wardrobe::kCategories) {
         const int i = c.category - 1;
         std::vector<ww::MenuItem*> items;
@@ -131,9 +134,9 @@ void PlayArea::P1_CreateAllScrollViews() {
         menu->setPosition(c.menuPosition);
         dress.wardrobeMenus[i] = menu;
 
-        const ww::Size view(isIphone5 ? win.width + 140 : win.width - 100, 300);
+        const ww::Size view(frame_.wideClass() ? win.width + 140 : win.width - 100, 300);
         ww::ScrollView* panel = ww::ScrollView::create(view, ww::Node::create());
-        dressupLayer->addChild(panel, 1000);
+        root_->addChild(panel, 1000);
         panel->setPosition(OFFSCREEN_POINT);
         panel->setDirection(ww::ScrollView::Direction::Horizontal);
         panel->setContentSize({c.contentWidth, 100});
@@ -142,25 +145,25 @@ void PlayArea::P1_CreateAllScrollViews() {
     }
 }
 
-void PlayArea::P1_setScrollViewTouchON() {
+void DressUpActivity::P1_setScrollViewTouchON() {
     dress.wardrobeCategory = DressUpState::kNone;
     for (MenuTouchDown* m : dress.wardrobeMenus)
         if (m) m->setEnabled(true);
 }
 
-void PlayArea::P1_setScrollViewTouchOFF() {
+void DressUpActivity::P1_setScrollViewTouchOFF() {
     for (MenuTouchDown* m : dress.wardrobeMenus)
         if (m) m->setEnabled(false);
     for (ww::ScrollView* p : dress.wardrobePanels)
         if (p) p->setPosition(OFFSCREEN_POINT);
 }
 
-void PlayArea::P1_setScrollTouchON() {
+void DressUpActivity::P1_setScrollTouchON() {
     for (ww::ScrollView* p : dress.wardrobePanels)
         if (p) p->setTouchEnabled(true);
 }
 
-void PlayArea::P1_setScrollTouchOFF() {
+void DressUpActivity::P1_setScrollTouchOFF() {
     for (ww::ScrollView* p : dress.wardrobePanels)
         if (p) p->setTouchEnabled(false);
 }
@@ -168,11 +171,11 @@ void PlayArea::P1_setScrollTouchOFF() {
 namespace {
 
 // Where an opened panel sits in the phase layer.
-ww::Vec2 panelPlace() { return isIphone5 ? ww::Vec2(-70, -15) : ww::Vec2(50, -15); }
+ww::Vec2 panelPlace(bool wide) { return wide ? ww::Vec2(-70, -15) : ww::Vec2(50, -15); }
 
 }  // namespace
 
-void PlayArea::P1_CallScrollViews() {
+void DressUpActivity::P1_CallScrollViews() {
     demoClass::setMultiTouchOn(true);
     for (ww::ScrollView* p : dress.wardrobePanels)
         if (p) p->setVisible(true);
@@ -182,27 +185,27 @@ void PlayArea::P1_CallScrollViews() {
         ww::Node* content = dress.wardrobePanels[c.category - 1]->getContainer();
         content->stopAllActions();
         content->setPositionX(c.slideFrom);
-        const bool firstHalf = wishes::itemOf(thinkPopupNo) <= DressUpState::kItems / 2;
+        const bool firstHalf = wishes::itemOf(frame_.currentWish()) <= DressUpState::kItems / 2;
         content->runAction(ww::MoveTo::create(1.3f, firstHalf ? ww::Vec2(0, 0) : c.slideTo));
-        const int n = wishes::itemOf(thinkPopupNo);
+        const int n = wishes::itemOf(frame_.currentWish());
         if (n >= 1 && n <= DressUpState::kItems)
             dress.wardrobeItems[c.category - 1][n - 1]->runAction(pulse(c.pulseUp, c.pulseDown));
     };
 
-    if (wishes::phaseOf(thinkPopupNo) != 1 || dress.openedByButton) {
-        thinkPopup->setOpacity(255);
+    if (wishes::phaseOf(frame_.currentWish()) != 1 || dress.openedByButton) {
+        frame_.wishBubbleOpaque();
         dress.openedByButton = false;
         const wardrobe::Category* c = wardrobe::byCategory(dress.wardrobeCategory);
         if (!c) return;
         const int i = c->category - 1;
-        dress.wardrobePanels[i]->setPosition(panelPlace());
+        dress.wardrobePanels[i]->setPosition(panelPlace(frame_.wideClass()));
         if (!dress.panelFirstOpen[i]) {
             // Opened before in this visit: the items stay where the player left them.
-            scheduleOnce(&PlayArea::P1_setScrollViewTouchON, 1.5f);
+            after("P1_setScrollViewTouchON", 1.5f, [this] { P1_setScrollViewTouchON(); });
             return;
         }
         dress.panelFirstOpen[i] = false;
-        if (wishes::is(thinkPopupNo, c->wish)) {
+        if (wishes::is(frame_.currentWish(), c->wish)) {
             slideToWish(*c);
         } else {
             ww::Node* content = dress.wardrobePanels[i]->getContainer();
@@ -210,25 +213,25 @@ void PlayArea::P1_CallScrollViews() {
             content->setPositionX(c->slideFrom);
             content->runAction(ww::MoveTo::create(1.3f, {0, 0}));
         }
-        scheduleOnce(&PlayArea::P1_setScrollViewTouchON, 1.5f);
+        after("P1_setScrollViewTouchON", 1.5f, [this] { P1_setScrollViewTouchON(); });
         return;
     }
 
     // Opened from the bubble: the wish names the category.
-    const wardrobe::Category* c = wardrobe::byWish(thinkPopupNo);
+    const wardrobe::Category* c = wardrobe::byWish(frame_.currentWish());
     if (!c) return;
-    dress.wardrobePanels[c->category - 1]->setPosition(panelPlace());
+    dress.wardrobePanels[c->category - 1]->setPosition(panelPlace(frame_.wideClass()));
     slideToWish(*c);
-    scheduleOnce(&PlayArea::P1_setScrollViewTouchON, 1.5f);
+    after("P1_setScrollViewTouchON", 1.5f, [this] { P1_setScrollViewTouchON(); });
 }
 
-void PlayArea::P1_ScrollAction(ww::MenuItem* item) {
+void DressUpActivity::P1_ScrollAction(ww::MenuItem* item) {
     if (!item) return;
     const int t = item->getTag();
     int n = 0;
     const wardrobe::Category* c = wardrobe::byTag(t, &n);
     if (!c) return;
-    const int puppy = puppyNumber();
+    const int puppy = puppyNumber(frame_);
     ww::Sprite* worn = P1_wornSprite(c->category);
     if (!worn) return;
 
@@ -247,12 +250,12 @@ void PlayArea::P1_ScrollAction(ww::MenuItem* item) {
     if (c->category == DressUpState::kGlasses) dress.isGlassesWorn = true;
 
     ww::audio::playEffect(c->sound);
-    if (particleObjPlyArea)
-        particleObjPlyArea->ResetParticle(false, {c->burstAt.x * POSX(), c->burstAt.y * POSY()}, 0.1f);
+    if (ParticleSetup* p = frame_.particles())
+        p->ResetParticle(false, {c->burstAt.x * POSX(), c->burstAt.y * POSY()}, 0.1f);
 
-    scheduleOnce(&PlayArea::fillProgress, 0.5f);
-    if (thinkPopupNo == wishes::wishFor(c->wish, n)) fulfilWish();
-    randomAppretiation();
+    frame_.fillMeterIn(0.5f);
+    if (frame_.currentWish() == wishes::wishFor(c->wish, n)) frame_.fulfilWish();
+    frame_.praise();
 
     dress.lastItemTag = t;
     wornNumber(dress, c->category) = n;
@@ -264,7 +267,7 @@ void PlayArea::P1_ScrollAction(ww::MenuItem* item) {
     item->runAction(ww::Sequence::create({ww::ScaleTo::create(0.1f, p * c->bounceUp), ww::ScaleTo::create(0.1f, p * c->bounceRest)}));
 }
 
-ww::Node* PlayArea::P1_wishButton(int wish) {
+ww::Node* DressUpActivity::wishButton(int wish) {
     ww::log("dress_up view");
     const wardrobe::Category* c = wardrobe::byWish(wish);
     const int n = wishes::itemOf(wish);
@@ -272,20 +275,20 @@ ww::Node* PlayArea::P1_wishButton(int wish) {
     return dress.wardrobeItems[c->category - 1][n - 1];
 }
 
-void PlayArea::P1_stopItemActions() {
+void DressUpActivity::wishWithdrawn() {
     for (auto& row : dress.wardrobeItems)
         for (ww::MenuItemImage* item : row)
             if (item) item->stopAllActions();
 }
 
-void PlayArea::P1_wishTapped(int wish) {
+void DressUpActivity::wishTapped(int wish) {
     ww::log("dress_up view");
     P1_setScrollViewTouchOFF();
     if (const wardrobe::Category* c = wardrobe::byWish(wish)) dress.wardrobeCategory = c->category;
     P1_CallScrollViews();
 }
 
-bool PlayArea::P1_wishTaken(int wish) {
+bool DressUpActivity::wishTaken(int wish) {
     const wardrobe::Category* c = wardrobe::byWish(wish);
     if (!c) return false;
     const int worn = wornNumber(dress, c->category);
