@@ -28,8 +28,14 @@ extern bool isMultiLanguagePopupOpen;
 extern bool isShareOpen;
 extern LanguageSelection* multyLanguageMainScreen;
 extern LanguageSelection* multyLanguage_char;
+// The play area's settings panel, set when it is made and cleared when it goes; the activities
+// reach it only through the play area's services.
 extern SettingPanel* Setting;
+// The play area's sparkles and hearts, set and cleared by the play area; activities reach it only
+// through its services.
 extern ParticleSetup* particleObjPlyArea;
+// The bath's puppy: the play area keeps it for the launch and clears it when it goes; the bath
+// reaches it only through the play area's services.
 extern ww::SkeletonAnimation* characterDog;
 
 // Puts every global back to its start value (a fresh launch in tests).

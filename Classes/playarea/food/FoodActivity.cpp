@@ -60,7 +60,7 @@ void FoodActivity::build() {
     food.eatingBottomPanel->setPosition(win.width / 2, 88);
     root_->addChild(food.eatingBottomPanel, 10);
 
-    const bool first = characterSelected == 1;
+    const bool first = frame_.puppy() == 1;
     food.eatingPuppy = ww::SkeletonAnimation::create(first ? "dog_1.json" : "dog_2.json",
                                                      first ? "dog_1.atlas" : "dog_2.atlas", 1.0f);
     if (food.eatingPuppy) {
