@@ -47,7 +47,8 @@ struct Bath {
 
 void BM_ShowerMoveWorstCase(benchmark::State& state) {
     Bath bath(1);
-    BathState& b = BathActivityTestSeam(bath.play).state();
+    BathActivityTestSeam seam(bath.play);
+    BathState& b = seam.state();
     b.anyBubble = true;
     b.bathTool = 2;
     b.toolPicked = true;
@@ -63,7 +64,7 @@ void BM_ShowerMoveWorstCase(benchmark::State& state) {
     // The spray over the middle of the puppy, away from marker 249.
     bath.play->touchPoint = {640, 360};
     for (auto _ : state) {
-        BathActivityTestSeam(bath.play).showerMove();
+        seam.showerMove();
         b.bubbles[249]->setOpacity(255);
         b.dropState = -1;
     }
@@ -73,7 +74,8 @@ BENCHMARK(BM_ShowerMoveWorstCase)->Unit(benchmark::kMicrosecond);
 
 void BM_SpongeMoveOverThePuppy(benchmark::State& state) {
     Bath bath(1);
-    BathState& b = BathActivityTestSeam(bath.play).state();
+    BathActivityTestSeam seam(bath.play);
+    BathState& b = seam.state();
     b.bathTool = 1;
     b.toolPicked = true;
     // Marker 249 stays dry, so the foam never completes and every move scans for completion.
@@ -83,7 +85,7 @@ void BM_SpongeMoveOverThePuppy(benchmark::State& state) {
         // Back and forth over the chest and the face, where the markers are densest.
         bath.play->touchPoint = ww::Vec2(440 + float(k % 40) * 2, 520);
         ++k;
-        BathActivityTestSeam(bath.play).spongeMove();
+        seam.spongeMove();
     }
     benchmark::DoNotOptimize(b.shampooDone);
 }

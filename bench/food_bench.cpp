@@ -78,11 +78,12 @@ void BM_OneBiteIntoTheFullWindowCanvas(benchmark::State& state) {
         state.SkipWithError(k.error.c_str());
         return;
     }
+    FoodActivityTestSeam food = k.food();
     int i = 0;
     for (auto _ : state) {
         const Vec2 at(300 + float(i % 9) * 15, 260 + float(i / 9 % 7) * 12);
         auto t0 = Clock::now();
-        k.food().biteCanvas(at);
+        food.biteCanvas(at);
         k.gl->flush();
         auto t1 = Clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
