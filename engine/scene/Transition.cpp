@@ -59,8 +59,12 @@ void TransitionRoundFade::drawCover(Renderer& r) {
     if (r.isNull()) return;
     Size win = Director::get().getWinSize();
     Vec2 c{win.width / 2, win.height / 2};
-    float full = std::sqrt(c.x * c.x + c.y * c.y) + 2;
-    // Hole radius: closes over the first half, opens over the second.
+    // Exact fit stretches design units unevenly on frames of another shape: the iris is a circle
+    // of the frame's pixels, so each axis is undone by its own stretch.
+    Vec2 px = Director::get().designScale();
+    float halfW = c.x * px.x, halfH = c.y * px.y;
+    float full = std::sqrt(halfW * halfW + halfH * halfH) + 2;
+    // Hole radius in pixels: closes over the first half, opens over the second.
     float p = progress();
     float open = p < 0.5f ? 1 - p * 2 : (p - 0.5f) * 2;
     float hole = full * open * open * (3 - 2 * open);
@@ -71,7 +75,7 @@ void TransitionRoundFade::drawCover(Renderer& r) {
     float outer = full * 1.5f;
     for (int i = 0; i <= kSegments; ++i) {
         float a = 2 * kPi * float(i) / kSegments;
-        Vec2 dir{std::cos(a), std::sin(a)};
+        Vec2 dir{std::cos(a) / px.x, std::sin(a) / px.y};
         v.push_back({c + dir * hole, col, {}});
         v.push_back({c + dir * outer, col, {}});
     }
