@@ -29,6 +29,15 @@ const char* kTitleVoice = "Wiggle Woof Wardrobe Showcase.mp3";
 const char* kButtonSound = "Other button.mp3";
 const Vec2 kPlayHome(521.08f, 258.11f);
 
+// Exact fit stretches the wide frame's design units 1.33 times wider than tall, and the layer's
+// 0.8 takes back only part of it: the stage's pictures take back the rest across, so each reads
+// as on the tablet. The backdrops are drawn for the wide frame and keep their own scale.
+float unstretch() {
+    if (!isIphone5) return 1.0f;
+    Vec2 k = Director::get().designScale();
+    return k.y / (k.x * 0.8f);
+}
+
 Sprite* addSprite(Layer* layer, const char* file, int z, Vec2 designPos, Vec2 scale) {
     Sprite* s = Sprite::create(file);
     s->setPosition(POSX() * designPos.x, POSY() * designPos.y);
@@ -37,21 +46,26 @@ Sprite* addSprite(Layer* layer, const char* file, int z, Vec2 designPos, Vec2 sc
     return s;
 }
 
+// A stage scale (x, y) as the frame draws it in proportion.
+Vec2 stage(float x, float y) { return {x * unstretch(), y}; }
+
 // The title's voice bounce: 1.1, 1, 1.07, 1, 1.03, 1 (x POSXY), 0.2 s each, twice.
 FiniteTimeAction* titleBounce() {
     float s = POSXY();
-    auto* once = Sequence::create({ScaleTo::create(0.2f, s * 1.1f), ScaleTo::create(0.2f, s),
-                                   ScaleTo::create(0.2f, s * 1.07f), ScaleTo::create(0.2f, s),
-                                   ScaleTo::create(0.2f, s * 1.03f), ScaleTo::create(0.2f, s)});
+    auto to = [](float k) {
+        Vec2 v = stage(k, k);
+        return ScaleTo::create(0.2f, v.x, v.y);
+    };
+    auto* once = Sequence::create({to(s * 1.1f), to(s), to(s * 1.07f), to(s), to(s * 1.03f), to(s)});
     return Repeat::create(once, 2);
 }
 
 // Forever: wait, widen and stretch the button, back to its resting look (x POSXY).
 Action* buttonPulse(float wait) {
     float s = POSXY();
-    return RepeatForever::create(Sequence::create({DelayTime::create(wait),
-                                                   ScaleTo::create(0.2f, s * 0.85f, s * 1.05f),
-                                                   ScaleTo::create(0.2f, s * 0.78f, s)}));
+    Vec2 wide = stage(s * 0.85f, s * 1.05f), rest = stage(s * 0.78f, s);
+    return RepeatForever::create(Sequence::create({DelayTime::create(wait), ScaleTo::create(0.2f, wide.x, wide.y),
+                                                   ScaleTo::create(0.2f, rest.x, rest.y)}));
 }
 
 }  // namespace
@@ -94,36 +108,38 @@ bool MainScreen::init() {
     if (particles) addChild(particles, 1000);
     setClouds();
 
-    // The stage.
-    camera = addSprite(this, "camera.png", 2, {368, 246}, {px, py});
+    // The stage, in the tablet's proportions on every frame (`sx`: the across scale of 1).
+    const float sx = px * unstretch();
+    camera = addSprite(this, "camera.png", 2, {368, 246}, {sx, py});
     camera->setAnchorPoint({0.5f, 0.1f});
     camera->runAction(RepeatForever::create(Sequence::create(
-        {DelayTime::create(4.5f), ScaleTo::create(0.3f, px, py * 1.03f), ScaleTo::create(0.3f, px, py)})));
+        {DelayTime::create(4.5f), ScaleTo::create(0.3f, sx, py * 1.03f), ScaleTo::create(0.3f, sx, py)})));
 
-    cap1 = addSprite(this, "cap_1.png", 2, {618, 107}, {px, py});
-    cap1->runAction(RepeatForever::create(
-        Sequence::create({ScaleTo::create(2.0f, pxy * 0.9f), ScaleTo::create(2.0f, pxy)})));
-    cap2 = addSprite(this, "cap_2.png", 2, {617, 125}, {px, py});
+    cap1 = addSprite(this, "cap_1.png", 2, {618, 107}, {sx, py});
+    const Vec2 capSmall = stage(pxy * 0.9f, pxy * 0.9f), capRest = stage(pxy, pxy);
+    cap1->runAction(RepeatForever::create(Sequence::create(
+        {ScaleTo::create(2.0f, capSmall.x, capSmall.y), ScaleTo::create(2.0f, capRest.x, capRest.y)})));
+    cap2 = addSprite(this, "cap_2.png", 2, {617, 125}, {sx, py});
     cap2->runAction(RepeatForever::create(
         Sequence::create({MoveBy::create(2.0f, {0, 20}), MoveBy::create(2.0f, {0, -20})})));
 
-    shadow1 = addSprite(this, "dog-shadow.png", 2, {812.59f, 140.32f}, {px, py});
-    shadow2 = addSprite(this, "dog-shadow.png", 2, {148.55f, 149.32f}, {px, py});
+    shadow1 = addSprite(this, "dog-shadow.png", 2, {812.59f, 140.32f}, {sx, py});
+    shadow2 = addSprite(this, "dog-shadow.png", 2, {148.55f, 149.32f}, {sx, py});
 
-    light1 = addSprite(this, "light.png", 3, {1023, 3}, {px, py});
+    light1 = addSprite(this, "light.png", 3, {1023, 3}, {sx, py});
     light1->setAnchorPoint({0.75f, 0.1f});
     light1->runAction(RepeatForever::create(Sequence::create(
-        {DelayTime::create(4.5f), ScaleTo::create(0.5f, px, py * 1.03f), ScaleTo::create(0.5f, px, py)})));
-    light2 = addSprite(this, "light.png", 3, {0, 3}, {-px, py});
+        {DelayTime::create(4.5f), ScaleTo::create(0.5f, sx, py * 1.03f), ScaleTo::create(0.5f, sx, py)})));
+    light2 = addSprite(this, "light.png", 3, {0, 3}, {-sx, py});
     light2->setAnchorPoint({0.75f, 0.1f});
     light2->runAction(RepeatForever::create(Sequence::create(
-        {DelayTime::create(5.0f), ScaleTo::create(0.5f, -px, py * 1.03f), ScaleTo::create(0.5f, -px, py)})));
+        {DelayTime::create(5.0f), ScaleTo::create(0.5f, -sx, py * 1.03f), ScaleTo::create(0.5f, -sx, py)})));
 
     // The puppies.
     puppy2 = SkeletonAnimation::create("dog_2_main_screen.json", "dog_2_main_screen.atlas");
     if (puppy2) {
         puppy2->setPosition(px * 329, py * 122);
-        puppy2->setScale(-px * 0.6f, py * 0.7f);
+        puppy2->setScale(-sx * 0.6f, py * 0.7f);
         puppy2->setTimeScale(0.6f);
         puppy2->setSlotsToSetupPose();
         puppy2->setAnimation(0, "idle", true);
@@ -132,35 +148,36 @@ bool MainScreen::init() {
     puppy1 = SkeletonAnimation::create("dog_1_main_screen.json", "dog_1_main_screen.atlas");
     if (puppy1) {
         puppy1->setPosition(px * 689, py * 122);
-        puppy1->setScale(pxy * 0.65f, pxy * 0.75f);
+        puppy1->setScale(pxy * unstretch() * 0.65f, pxy * 0.75f);
         puppy1->setTimeScale(0.6f);
         puppy1->setSlotsToSetupPose();
         puppy1->setAnimation(0, "idle", true);
         addChild(puppy1, 2);
     }
 
-    goggles = addSprite(this, "goggals.png", 2, {338.36f, 114.38f}, {px, py});
+    goggles = addSprite(this, "goggals.png", 2, {338.36f, 114.38f}, {sx, py});
     goggles->runAction(RepeatForever::create(
         Sequence::create({DelayTime::create(4.0f), JumpBy::create(0.3f, {0, 0}, pxy * 20, 1)})));
 
     // The buttons.
-    playButton = addSprite(this, "play.png", 5, kPlayHome, {pxy * 0.78f, pxy});
+    playButton = addSprite(this, "play.png", 5, kPlayHome, playRestScale());
     playButton->runAction(JumpTo::create(1.5f, playButton->getPosition(), 15, 3));
 
     const float x0 = isIphone5 ? px * 56.58f - 120 : px * 56.58f;
     languageButton = Sprite::create("multy.png");
     languageButton->setPosition(x0, py * 527);
-    languageButton->setScale(pxy * 0.78f, pxy);
+    const Vec2 buttonRest = stage(pxy * 0.78f, pxy);
+    languageButton->setScale(buttonRest.x, buttonRest.y);
     addChild(languageButton, 5);
     languageButton->runAction(buttonPulse(2.0f));
 
     soundButton = Sprite::create(music == 1 ? "sound-on.png" : "sound off.png");
     soundButton->setPosition(x0, py * 713);
-    soundButton->setScale(pxy * 0.78f, pxy);
+    soundButton->setScale(buttonRest.x, buttonRest.y);
     addChild(soundButton, 5);
     soundButton->runAction(buttonPulse(1.0f));
 
-    title = addSprite(this, titleImage(LanguageID), 5, {517.03f, 468.79f}, {pxy, pxy});
+    title = addSprite(this, titleImage(LanguageID), 5, {517.03f, 468.79f}, stage(pxy, pxy));
     title->setAnchorPoint({0.5f, 0.2f});
     auto* wobble = Sequence::create({RotateTo::create(0.2f, -5), RotateTo::create(0.2f, 5),
                                      RotateTo::create(0.2f, -5), RotateTo::create(0.2f, 5)});
@@ -198,7 +215,8 @@ void MainScreen::title_vocal_play() {
 
 void MainScreen::setClouds() {
     Sprite* cloud = Sprite::create("cloud.png");
-    cloud->setScale(0.3f + 0.7f * random::unit());
+    const float size = 0.3f + 0.7f * random::unit();
+    cloud->setScale(size * unstretch(), size);
     float y = POSY() * float(470 + random::next() % 299);
     cloud->setPosition(POSX() * 1500, y);
     // Above the sky, below the front backdrop.
@@ -233,9 +251,9 @@ void MainScreen::playCameraSound(float) {
     if (!isMultiLanguagePopupOpen) audio::playEffect("CAMERA.mp3");
 }
 
-Vec2 MainScreen::playRestScale() const {
-    return isIphone5 ? Vec2(POSX() * 0.95f, POSY()) : Vec2(POSXY() * 0.78f, POSXY());
-}
+// The wide class once showed the button at 0.95 across, near twice as wide as tall; it keeps the
+// tablet's shape now, like the rest of the stage.
+Vec2 MainScreen::playRestScale() const { return stage(POSXY() * 0.78f, POSXY()); }
 
 void MainScreen::playEffect(float) {
     playButton->stopAllActions();
@@ -246,13 +264,8 @@ void MainScreen::playEffect(float) {
 
     // The four squeeze steps as (x, y) scale factors.
     Vec2 steps[4];
-    if (isIphone5) {
-        const Vec2 f[4] = {{0.85f, 0.9f}, {0.95f, 1.0f}, {1.05f, 1.1f}, {0.95f, 1.0f}};
-        for (int i = 0; i < 4; ++i) steps[i] = {f[i].x * POSX(), f[i].y * POSY()};
-    } else {
-        const Vec2 f[4] = {{0.68f, 0.9f}, {0.78f, 1.0f}, {0.88f, 1.1f}, {0.78f, 1.0f}};
-        for (int i = 0; i < 4; ++i) steps[i] = f[i] * POSXY();
-    }
+    const Vec2 f[4] = {{0.68f, 0.9f}, {0.78f, 1.0f}, {0.88f, 1.1f}, {0.78f, 1.0f}};
+    for (int i = 0; i < 4; ++i) steps[i] = stage(f[i].x * POSXY(), f[i].y * POSXY());
     const float turns[4] = {10, 0, -10, 0};
     switch (random::next() % 3) {
         case 0: {
@@ -285,7 +298,7 @@ void MainScreen::bounceTitle() { title->runAction(titleBounce()); }
 
 void MainScreen::touchAt(Vec2 p) {
     const float pxy = POSXY();
-    const Vec2 big(pxy * 0.88f, pxy * 1.1f), rest(pxy * 0.78f, pxy);
+    const Vec2 big = stage(pxy * 0.88f, pxy * 1.1f), rest = stage(pxy * 0.78f, pxy);
 
     // A tap leaves a pending choice alone: the picker on its way has already raised the open flag
     // and hidden the more-games button, and only its opening or closing puts them right.
@@ -304,10 +317,7 @@ void MainScreen::touchAt(Vec2 p) {
         if (particles) particles->ResetParticle(false, {530, 271}, 0.1f);
         setTouchEnabled(false);
         audio::playEffect("play button.mp3");
-        if (isIphone5)
-            squash(playButton, {POSX() * 1.05f, POSY() * 1.1f}, {POSX() * 0.95f, POSY()});
-        else
-            squash(playButton, big, rest);
+        squash(playButton, big, rest);
         chosenButton = kPlay;
         scheduleOnce(&MainScreen::openView, 0.5f);
         return;

@@ -45,12 +45,15 @@ public:
     ww::SkeletonAnimation* getPuppy2() const { return puppy2; }
     ww::Sprite* getCap(int n) const { return n == 1 ? cap1 : cap2; }
     ww::Sprite* getLight(int n) const { return n == 1 ? light1 : light2; }
+    ww::Sprite* getCamera() const { return camera; }
+    ww::Sprite* getGoggles() const { return goggles; }
+    ww::Sprite* getShadow(int n) const { return n == 1 ? shadow1 : shadow2; }
     bool isTitleTapAllowed() const { return titleTapAllowed; }
 
 private:
     void touchAt(ww::Vec2 p);
     void bounceTitle();
-    // Scale to `big` then back to `rest` (x POSXY unless `wide` factors are given), 0.25 s each.
+    // Scale to `big` then back to `rest`, 0.25 s each.
     void squash(ww::Sprite* button, ww::Vec2 big, ww::Vec2 rest);
     ww::Vec2 playRestScale() const;
 

@@ -100,6 +100,44 @@ TEST_F(MenuArt, RoundButtonsReadRoundWhereverTheyAreSqueezed) {
     }
 }
 
+// Width over height of a node's own units as the screen shows them (for skeletons, whose pictures
+// have no single box to measure).
+float nodeAspectOnScreen(const Node* n, Size frame) {
+    AffineTransform t = n->nodeToWorldTransform();
+    return aspectOnScreen(Rect(0, 0, std::hypot(t.a, t.b), std::hypot(t.c, t.d)), frame);
+}
+
+TEST_F(MenuArt, TheMainScreenStageKeepsTheTabletsProportionsOnTheWideClass) {
+    struct Look {
+        std::string name;
+        float aspect;
+    };
+    std::vector<Look> looks[2];
+    const Size frames[2] = {kTablet, kWide};
+    for (int i = 0; i < 2; ++i) {
+        start(frames[i]);
+        h->runScene(MainScreen::scene());
+        h->step();
+        MainScreen* m = running<MainScreen>();
+        // The play button at the resting look its attention reset gives it.
+        m->playEffect(0);
+        m->getPlayButton()->stopAllActions();
+        const std::pair<const char*, const Sprite*> sprites[] = {
+            {"play", m->getPlayButton()},  {"camera", m->getCamera()},     {"cap 1", m->getCap(1)},
+            {"cap 2", m->getCap(2)},       {"goggles", m->getGoggles()},   {"lamp", m->getLight(1)},
+            {"title", m->getTitle()},      {"sound", m->getSoundButton()}, {"globe", m->getLanguageButton()}};
+        for (auto& [name, s] : sprites) looks[i].push_back({name, aspectOnScreen(inkOnScreen(s), frames[i])});
+        // The shadows are too faint for an ink box.
+        looks[i].push_back({"shadow", nodeAspectOnScreen(m->getShadow(1), frames[i])});
+        looks[i].push_back({"puppy 1", nodeAspectOnScreen(m->getPuppy1(), frames[i])});
+        looks[i].push_back({"puppy 2", nodeAspectOnScreen(m->getPuppy2(), frames[i])});
+    }
+    for (size_t k = 0; k < looks[0].size(); ++k)
+        EXPECT_NEAR(looks[1][k].aspect / looks[0][k].aspect, 1.0f, 0.02f) << looks[0][k].name;
+    // The play button reads as the tablet's pill, not the long bar it was on the wide class.
+    EXPECT_NEAR(looks[0][0].aspect, 1.35f, 0.1f);
+}
+
 TEST_F(PlayArt, SettingsButtonsReadRoundOnBothClasses) {
     for (Size frame : {kTablet, kWide}) {
         SCOPED_TRACE(frame.width);

@@ -12,7 +12,9 @@ from lib import arta_skel as K
 # main screen's puppy 2 a little further back, its nose clear of the camera).
 SKELETONS = [
     ("dog_1", 1, 130, 1.15, 1.0), ("dog_2", 2, 190, 1.15, 1.0),
-    ("dog_1_main_screen", 1, 114, 1.12, 1.0), ("dog_2_main_screen", 2, 248, 1.12, 1.0),
+    # the main screen draws puppy 1 at 0.65 x 0.75 and puppy 2 at 0.6 x 0.7, on both classes in
+    # the tablet's proportions: each is widened by just what its squeeze takes
+    ("dog_1_main_screen", 1, 114, 0.75 / 0.65, 1.0), ("dog_2_main_screen", 2, 248, 0.7 / 0.6, 1.0),
     ("dog_1_comp", 1, -184, 1.0, 1.25), ("dog_2_comp", 2, -55, 1.0, 1.25),
 ]
 
