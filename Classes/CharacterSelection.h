@@ -33,6 +33,7 @@ public:
     ww::Sprite* getRightPuppy() const { return rightPuppy; }
     ww::Sprite* getLanguageButton() const { return languageButton; }
     ww::Sprite* getHomeButton() const { return homeButton; }
+    ww::Sprite* getBackdrop() const { return backdrop; }
 
 private:
     void touchAt(ww::Vec2 p);

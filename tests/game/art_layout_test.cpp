@@ -173,6 +173,36 @@ TEST_F(MenuArt, SplashCoversTheWindowAndIsNotStretched) {
     EXPECT_FLOAT_EQ(SplashScreen::unstretch({768, 1024}, 1366), 1.0f);
 }
 
+// The selection's clouds drift at any height from 50 to 718: whatever of its backdrop they can pass
+// over is sky (blue, white or the sun), nothing the colour of grass or ground.
+TEST_F(MenuArt, ThePuppySelectionIsSkyWhereverItsCloudsDrift) {
+    for (Size frame : {kTablet, kWide}) {
+        SCOPED_TRACE(frame.width);
+        start(frame);
+        h->runScene(CharacterSelection::scene());
+        h->step();
+        Sprite* sky = running<CharacterSelection>()->getBackdrop();
+        ASSERT_NE(sky, nullptr);
+        Texture* t = sky->getTexture();
+        const std::vector<uint8_t>& px = t->pixels();
+        AffineTransform toWorld = sky->nodeToWorldTransform();
+        const float tallest = 140;  // the cloud picture's height at its largest scale
+        int ground = 0, seen = 0;
+        for (int y = 0; y < t->height(); y += 2) {
+            float designY = toWorld.apply({0, sky->getContentSize().height - float(y)}).y;
+            if (designY < 50 - tallest / 2 || designY > 718 + tallest / 2) continue;
+            for (int x = 0; x < t->width(); x += 2) {
+                const uint8_t* p = &px[size_t(y * t->width() + x) * 4];
+                ++seen;
+                if (p[1] > p[0] + 20 && p[1] > p[2] + 40) ++ground;  // grass
+                if (p[0] > p[2] + 60 && p[1] < 180) ++ground;           // earth or wood
+            }
+        }
+        EXPECT_GT(seen, 1000);
+        EXPECT_EQ(ground, 0) << "of " << seen;
+    }
+}
+
 TEST_F(MenuArt, StageLampsAreWholeAndTheTwoHatsLieApart) {
     for (Size frame : {kTablet, kWide}) {
         SCOPED_TRACE(frame.width);

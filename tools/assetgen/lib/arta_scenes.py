@@ -55,13 +55,28 @@ def puppy(n, x, y, k, pose=None, attach=None, mirror=False):
     return f'<g transform="translate({x} {y}) scale({fx} {k})">{fig}</g>'
 
 
+def cushion(cx, y, half):
+    """A cloud to sit on, `half` wide each side of cx, its top about at y: the back puffs go
+    behind the puppy, the front ones over its feet."""
+    back = ell(cx, y + 22, half, 30, "#d9ecfa", None)
+    for dx, dy, r in ((-0.62, 4, 0.36), (0.6, 6, 0.34), (-0.2, -6, 0.4), (0.22, -4, 0.38)):
+        back += circ(cx + dx * half, y + dy, r * half, pal.WHITE, None)
+    front = ell(cx, y + 30, half * 0.96, 24, pal.WHITE, None)
+    for dx, r in ((-0.55, 0.3), (0.5, 0.3), (0, 0.32)):
+        front += circ(cx + dx * half, y + 24, r * half * 0.8, pal.WHITE, None)
+    front += shape(f"M {cx - half * 0.8} {y + 46} Q {cx} {y + 60} {cx + half * 0.8} {y + 46}", "none", "#c6def2", 4)
+    return back, front
+
+
 def character(n, mirror, out):
-    """Selection picture: the puppy sitting happily on a soft shadow."""
-    w, h = 330, 400
-    body = ell(w / 2, h - 24, 130, 18, "#000000", None, extra='opacity="0.12"')
+    """Selection picture: the puppy sitting happily on a cloud of its own (the selection is all
+    sky: its clouds drift at any height)."""
+    w, h = 330, 440
+    feet = 376
+    back, front = cushion(w / 2, feet - 6, 150)
     # the picture is drawn mirrored by the scene when `mirror`, so the art itself is never flipped
     # small enough that the tips of the raised ears stay on the card
-    body += puppy(n, w / 2 - 20, h - 24, 0.7)
+    body = back + puppy(n, w / 2 - 20, feet, 0.7) + front
     render(doc(w, h, body), out, w, h)
 
 

@@ -31,14 +31,25 @@ def _cloud(x, y, k, fill=pal.WHITE, op=1.0):
 
 
 def sky_body(w=1024, h=768, inset=0):
-    """Sky, sun, clouds and hill; `inset` keeps the sun and clouds that far in from the sides."""
+    """Sky, sun and clouds down to a bank of cloud along the bottom: the puppy selection lets
+    clouds drift at any height, so nothing here may read as ground. `inset` keeps the sun and
+    clouds that far in from the sides."""
     b = f'<rect width="{w}" height="{h}" fill="url(#sky)"/>'
     sx = w - inset - 150
-    b += circ(sx, 130, 70, pal.SUN, None) + circ(sx, 130, 96, pal.SUN, None, extra='opacity="0.3"')
+    # a yellow glow over blue mixes to a grey green: the glow is white, it brightens the sky
+    b += circ(sx, 130, 96, pal.WHITE, None, extra='opacity="0.45"') + circ(sx, 130, 70, pal.SUN, None)
     b += _cloud(inset + 180, 150, 1.0, op=0.7) + _cloud(inset + 520, 90, 0.7, op=0.6)
-    b += shape(f"M 0 {h - 260} Q {w * 0.25} {h - 360} {w * 0.5} {h - 270} Q {w * 0.75} {h - 190} {w} {h - 290} L {w} {h} L 0 {h} Z",
-               "#bfe6a0", None)
+    bank = random.Random(7)
+    for i, x in enumerate(range(-40, w + 80, 90)):
+        r = 52 + bank.randint(0, 26)
+        b += circ(x, h + 8 - (i % 2) * 14, r, pal.WHITE, None, extra='opacity="0.85"')
     return b
+
+
+def hill(w=1024, h=768):
+    """The green hill behind the stage."""
+    return shape(f"M 0 {h - 260} Q {w * 0.25} {h - 360} {w * 0.5} {h - 270} Q {w * 0.75} {h - 190} {w} {h - 290} "
+                 f"L {w} {h} L 0 {h} Z", "#bfe6a0", None)
 
 
 SKY_DEFS = lingrad("sky", pal.SKY_TOP, pal.SKY_BOTTOM)
@@ -49,8 +60,9 @@ def sky(out, pw=None, ph=None, w=1024):
 
 
 def front_body(w=1024, h=768, curtain=150):
-    """Stage floor and side curtains `curtain` wide over the sky; the middle is open."""
-    b = shape(f"M 0 {h - 200} Q {w / 2} {h - 240} {w} {h - 200} L {w} {h} L 0 {h} Z", pal.WOOD)
+    """The hill, the stage floor and side curtains `curtain` wide over the sky; the middle is open."""
+    b = hill(w, h)
+    b += shape(f"M 0 {h - 200} Q {w / 2} {h - 240} {w} {h - 200} L {w} {h} L 0 {h} Z", pal.WOOD)
     b += shape(f"M 0 {h - 160} Q {w / 2} {h - 196} {w} {h - 160} L {w} {h} L 0 {h} Z", pal.WOOD_DARK, None, extra='opacity="0.35"')
     for i in range(0, w, 128):
         b += line(f"M {i} {h - 150} L {i + 40} {h}", O, 3, extra='opacity="0.25"')
