@@ -115,6 +115,17 @@ bool LanguageSelection::init() {
         languageItems[size_t(i)] = item;
         languageMenus[size_t(i)] = inOwnMenu(item, at);
     }
+
+    // The current language wears a ring and a tick; a device language without a translation of
+    // its own reads as English.
+    const int current = LanguageID >= 0 && LanguageID < kLanguages ? LanguageID : kLanguages - 1;
+    chosenMark = Sprite::create("Language_chosen.png");
+    if (chosenMark) {
+        MenuItemImage* item = languageItems[size_t(current)];
+        Size s = item->getContentSize();
+        chosenMark->setPosition(s.width / 2, s.height / 2);
+        item->addChild(chosenMark, 1);
+    }
     return true;
 }
 

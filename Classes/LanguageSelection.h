@@ -9,6 +9,7 @@ namespace ww {
 class Menu;
 class MenuItem;
 class MenuItemImage;
+class Sprite;
 }  // namespace ww
 
 class LanguageSelection : public ww::Layer {
@@ -32,6 +33,8 @@ public:
     ww::MenuItemImage* getCloseItem() const { return closeItem; }
     ww::MenuItemImage* getBackdropItem() const { return backdropItem; }
     ww::MenuItemImage* getLanguageItem(int i) const { return languageItems[size_t(i)]; }
+    // The ring and tick laid over the current language's button.
+    ww::Sprite* getChosenMark() const { return chosenMark; }
 
 private:
     void moveOffScreen();
@@ -44,5 +47,6 @@ private:
     ww::Menu* closeMenu = nullptr;
     std::array<ww::MenuItemImage*, kLanguages> languageItems{};
     std::array<ww::Menu*, kLanguages> languageMenus{};
+    ww::Sprite* chosenMark = nullptr;
     ww::Vec2 lastTouch;
 };

@@ -6,6 +6,7 @@
 
 #include "Classes/CharacterSelection.h"
 #include "Classes/CompleteScreen.h"
+#include "Classes/LanguageSelection.h"
 #include "Classes/MainScreen.h"
 #include "Classes/SettingPanel.h"
 #include "Classes/SplashScreen.h"
@@ -200,6 +201,62 @@ TEST_F(MenuArt, ThePuppySelectionIsSkyWhereverItsCloudsDrift) {
         }
         EXPECT_GT(seen, 1000);
         EXPECT_EQ(ground, 0) << "of " << seen;
+    }
+}
+
+// Height of the first letter of a button's name: the white fill of its leftmost columns, in the
+// picture's pixels. Every Latin and Cyrillic name starts with a capital that stands on the line.
+int capHeight(Texture* t) {
+    const std::vector<uint8_t>& px = t->pixels();
+    const int w = t->width(), h = t->height();
+    auto white = [&](int x, int y) {
+        const uint8_t* p = &px[size_t(y * w + x) * 4];
+        return p[0] > 235 && p[1] > 235 && p[2] > 235 && p[3] > 200;
+    };
+    int x0 = -1;
+    for (int x = 0; x < w && x0 < 0; ++x)
+        for (int y = 0; y < h; ++y)
+            if (white(x, y)) x0 = x;
+    int top = h, bottom = -1;
+    for (int x = x0; x >= 0 && x < std::min(w, x0 + 3); ++x)
+        for (int y = 0; y < h; ++y)
+            if (white(x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+    return bottom - top + 1;
+}
+
+TEST_F(MenuArt, LanguageNamesShareOneTypeSizeAndTheCurrentOneIsMarked) {
+    // French, German, Spanish, Russian, Dutch, English.
+    int lo = 1000, hi = 0;
+    for (int i : {1, 2, 3, 4, 7, 10}) {
+        Texture* t = TextureCache::get().addImage("Language_" + std::to_string(i) + ".png");
+        ASSERT_NE(t, nullptr);
+        int cap = capHeight(t);
+        lo = std::min(lo, cap), hi = std::max(hi, cap);
+    }
+    EXPECT_GT(lo, 15);
+    EXPECT_LE(hi - lo, 2) << "capitals " << lo << " to " << hi << " pixels tall";
+
+    // The mark lies on the current language's button and on no other; a device language without a
+    // translation of its own is English.
+    for (Size frame : {kTablet, kWide}) {
+        for (auto [id, shown] : {std::pair{0, 0}, {7, 7}, {10, 10}, {11, 10}}) {
+            SCOPED_TRACE(std::to_string(int(frame.width)) + " language " + std::to_string(id));
+            start(frame);
+            LanguageID = id;
+            h->runScene(MainScreen::scene());
+            h->step();
+            auto* picker = LanguageSelection::create();
+            running<MainScreen>()->addChild(picker, 500);
+            ASSERT_NE(picker->getChosenMark(), nullptr);
+            Rect mark = inkOnScreen(picker->getChosenMark());
+            for (int i = 0; i < LanguageSelection::kLanguages; ++i) {
+                Rect button = inkOnScreen(picker->getLanguageItem(i)->getNormalImage());
+                if (i == shown)
+                    EXPECT_TRUE(inside(button, mark)) << str(button) << " in " << str(mark);
+                else
+                    EXPECT_FALSE(button.intersectsRect(mark)) << i;
+            }
+        }
     }
 }
 

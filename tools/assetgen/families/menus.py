@@ -47,4 +47,5 @@ def assets():
             out[f"{key}.png"] = partial(U.title, key)
     for i in range(11):
         out[f"Language_{i}.png"] = partial(U.language_button, i)
+    out["Language_chosen.png"] = U.language_chosen
     return out

@@ -281,18 +281,45 @@ def start_text(x, y, s, size, fill, stroke, sw, font, weight="bold"):
 PICKER_SQUEEZE = 0.8
 
 
+LANG_W, LANG_H = 268, 154
+# Every name in one type size, the size the longest Latin names fit at when condensed a little:
+# a name still too wide is narrowed across, its letters as tall as every other button's.
+LANG_SIZE = 36
+
+
+def _lang_font(lang):
+    return (FONT_FOR[lang] + ", " if lang else "") + "Noto Sans, sans-serif"
+
+
 def language_button(i, out):
     """Drawn at 0.6 in the squeezed picker: 268 x 154 pixels show as a 128 x 92 pill."""
     s, lang = LANG_NAMES[i]
-    W, H = 268, 154
+    W, H = LANG_W, LANG_H
     w = W * PICKER_SQUEEZE
     b = rrect(6, 12, w - 12, H - 18, 44, "#000000", None, extra='opacity="0.15"')
     b += rrect(6, 6, w - 12, H - 18, 44, LANG_COLOURS[i])
     b += rrect(24, 16, w - 70, 22, 11, pal.WHITE, None, extra='opacity="0.3"')
-    font = (FONT_FOR[lang] + ", " if lang else "") + "Noto Sans, sans-serif"
-    size = M.fit_size(s, 46, font, w - 40, stroke=8)
-    b += start_text(M.start_for_centre(w / 2, s, size, font, stroke=8), (H - 12) / 2 + 6 + size * 0.36, s, size,
-                    pal.WHITE, O, 8, font)
+    font = _lang_font(lang)
+    size = LANG_SIZE
+    across = min(1.0, (w - 28) / M.text_width(s, size, font, stroke=8))
+    x = M.start_for_centre(0, s, size, font, stroke=8)
+    y = (H - 12) / 2 + 6 + size * 0.36
+    b += (f'<g transform="translate({w / 2:.2f} {y:.2f}) scale({across:.3f} 1)">'
+          + start_text(x, 0, s, size, pal.WHITE, O, 8, font) + "</g>")
+    _out(b, w, H, out, W, H)
+
+
+def language_chosen(out):
+    """Laid over the current language's button, at its size: a white ring round the pill (it
+    shows on every button's colour) and a green tick on its top right corner."""
+    W, H = LANG_W, LANG_H
+    w = W * PICKER_SQUEEZE
+    b = rrect(6, 6, w - 12, H - 18, 44, "none", pal.WHITE, 10)
+    b += rrect(1.5, 1.5, w - 3, H - 9, 48, "none", O, 3)
+    b += rrect(11, 11, w - 22, H - 28, 39, "none", O, 2)
+    cx, cy, r = w - 26, 27, 25
+    b += circ(cx, cy, r, pal.GRASS, O, 4)
+    b += line(f"M {cx - 12} {cy + 1} L {cx - 4} {cy + 10} L {cx + 12} {cy - 8}", pal.WHITE, 7)
     _out(b, w, H, out, W, H)
 
 
