@@ -1,6 +1,6 @@
 // Pictures for art review of screens a script cannot reach quickly: the reward scene, the wish
-// bubble at the top of its pulse in every phase, the unfolded settings panel and the grown-ups' step
-// in every language:
+// bubble at the top of its pulse in every phase, the loading curtain of every phase, the unfolded
+// settings panel and the grown-ups' step in every language:
 //   WW_SHOT_DIR=/tmp/shots build/wwtests --gtest_filter='Gallery*'
 // Without WW_SHOT_DIR (or without GL) they are skipped.
 #include <cstdlib>
@@ -104,6 +104,24 @@ TEST_F(GalleryPlayShots, TheSettingsPanelUnfoldedOnBothClasses) {
         h->advance(1.2);
         shoot(*gl, std::string("settings-") + d.name + ".png");
         area = nullptr;
+    }
+}
+
+TEST_F(GalleryPlayShots, TheLoadingCurtainOfEveryPhaseWithBothPuppies) {
+    if (!shotDir()) GTEST_SKIP() << "takes pictures only when asked: WW_SHOT_DIR=/some/folder";
+    WW_NEEDS_ASSETS();
+    for (const Device& d : kDevices) {
+        for (int puppy : {1, 2}) {
+            for (int phase = 1; phase <= 5; ++phase) {
+                open(phase, puppy, d.frame);
+                auto gl = ww::GLRenderer::createOffscreen(d.frame);
+                if (!gl) GTEST_SKIP() << "no offscreen GL";
+                ASSERT_NE(area->loadingClose, nullptr);
+                shoot(*gl, std::string("curtain-") + d.name + "-p" + std::to_string(puppy) + "-phase" +
+                               std::to_string(phase) + ".png");
+                area = nullptr;
+            }
+        }
     }
 }
 

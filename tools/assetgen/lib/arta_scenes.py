@@ -138,19 +138,56 @@ def _bowl(x, y):
     return b
 
 
+# The curtain's tub is the bath scene's own: an oval rim seen from a little above, a round white
+# belly with mint dots and a mint band, yellow feet. Its rim in the 640 x 560 frame:
+TUB_CX, TUB_CY, TUB_RX, TUB_RY = 320, 352, 236, 46
+TUB_IN = (TUB_RX - 12, TUB_RY - 8)  # the inner edge of the rim band
+
+
+def tub_clip():
+    """What of the puppy shows: everything above the rim's inner front edge."""
+    cx, cy = TUB_CX, TUB_CY
+    ix, iy = TUB_IN
+    return (f'<path d="M -100 -100 L 900 -100 L 900 {cy} L {cx + ix} {cy} '
+            f'A {ix} {iy} 0 0 1 {cx - ix} {cy} L -100 {cy} Z"/>')
+
+
 def _tub():
-    """The tub's front wall, foam along its rim and its feet; drawn over the puppy, whose body
-    below the rim is clipped away, so the puppy sits in it."""
-    b = ell(320, 536, 230, 16, "#3b2a20", None, extra='opacity="0.15"')
-    for x in (170, 470):
-        b += shape(f"M {x - 18} 500 L {x + 18} 500 L {x + 12} 532 Q {x} 540 {x - 12} 532 Z", pal.YELLOW)
-    b += shape("M 96 360 L 544 360 L 516 488 Q 320 520 124 488 Z", pal.WHITE)
-    b += shape("M 300 372 L 540 372 L 516 488 Q 420 506 330 510 Z", pal.BLUE, None, extra='opacity="0.12"')
-    b += rrect(82, 342, 476, 34, 17, pal.BLUE)
-    for x, y, r in ((130, 336, 30), (180, 322, 26), (228, 334, 28), (410, 332, 30), (458, 318, 26),
-                    (506, 334, 28), (360, 340, 22), (270, 342, 20)):
-        b += circ(x, y, r, "#eaf7ff", pal.BLUE, 3) + circ(x - r * 0.35, y - r * 0.35, r * 0.22, pal.WHITE, None)
-    return b
+    """(behind the puppy, over it): the far rim and the water inside it; then the water's near
+    half over the sitting puppy, the near rim, the belly, its feet and foam along the rim."""
+    cx, cy, rx, ry = TUB_CX, TUB_CY, TUB_RX, TUB_RY
+    ix, iy = TUB_IN
+    back = ell(cx, cy, rx, ry, pal.WHITE)
+    back += ell(cx, cy, ix, iy, "#e3eef5", None)
+    back += ell(cx, cy + 6, ix - 6, iy - 8, "#8fd3ff", None, extra='opacity="0.9"')
+    front = ell(cx, cy + 150, 230, 14, "#3b2a20", None, extra='opacity="0.15"')
+    for fx in (cx - rx * 0.6, cx + rx * 0.6):
+        front += shape(f"M {fx - 16} {cy + 100} L {fx + 16} {cy + 100} L {fx + 11} {cy + 146} "
+                       f"Q {fx} {cy + 154} {fx - 11} {cy + 146} Z", pal.YELLOW)
+    # the water's near half, over the puppy's body
+    front += shape(f"M {cx - ix + 6} {cy + 6} A {ix - 6} {iy - 8} 0 0 0 {cx + ix - 6} {cy + 6} Z",
+                   "#8fd3ff", None, extra='opacity="0.45"')
+    belly = (f"M {cx - rx} {cy} A {rx} {ry} 0 0 0 {cx + rx} {cy} "
+             f"C {cx + rx + 2} {cy + 96} {cx + rx - 22} {cy + 132} {cx} {cy + 132} "
+             f"C {cx - rx + 22} {cy + 132} {cx - rx - 2} {cy + 96} {cx - rx} {cy} Z")
+    front += shape(belly, pal.WHITE)
+    front += (f'<clipPath id="belly"><path d="{belly}"/></clipPath><g clip-path="url(#belly)">'
+              + shape(f"M {cx + rx * 0.4} {cy} L {cx + rx + 10} {cy} L {cx + rx} {cy + 140} L {cx + rx * 0.32} {cy + 140} Z",
+                      "#e3eef5", None)
+              + "".join(circ(x, y, 6, "#a8e6cf", None)
+                        for row, y in enumerate(range(cy + 66, cy + 126, 24))
+                        for x in range(cx - rx + 30 + (row % 2) * 20, cx + rx - 20, 40))
+              + "</g>")
+    front += shape(belly, "none")
+    front += line(f"M {cx - rx * 0.92} {cy + 44} Q {cx} {cy + 88} {cx + rx * 0.92} {cy + 44}", pal.MINT, 7)
+    # the rim band's near half and its inner edge
+    front += shape(f"M {cx - rx} {cy} A {rx} {ry} 0 0 0 {cx + rx} {cy} L {cx + ix} {cy} "
+                   f"A {ix} {iy} 0 0 1 {cx - ix} {cy} Z", pal.WHITE)
+    for x, y, r in ((cx - 190, cy - 4, 26), (cx - 146, cy + 18, 24), (cx - 96, cy + 32, 22),
+                    (cx + 96, cy + 32, 22), (cx + 148, cy + 18, 24), (cx + 192, cy - 4, 26),
+                    (cx - 40, cy + 40, 18), (cx + 40, cy + 40, 18)):
+        front += circ(x, y, r, "#eaf7ff", pal.BLUE, 3) + circ(x - r * 0.35, y - r * 0.35, r * 0.22, pal.WHITE, None)
+    return back, front
 
 
 PHASE_BG = {1: pal.LILAC, 2: pal.BLUE, 3: pal.ORANGE, 4: pal.MINT, 5: pal.CORAL}
@@ -174,7 +211,7 @@ def phase_picture(phase, n, out):
             f'<stop offset="0" stop-color="{c}" stop-opacity="0.55"/>'
             f'<stop offset="0.6" stop-color="{c}" stop-opacity="0.35"/>'
             f'<stop offset="1" stop-color="{c}" stop-opacity="0"/></radialGradient>'
-            '<clipPath id="inTub"><rect x="-100" y="-100" width="900" height="472"/></clipPath>')
+            f'<clipPath id="inTub">{tub_clip()}</clipPath>')
     body = f'<ellipse cx="{w / 2:.1f}" cy="290" rx="{w / 2 - 6:.1f}" ry="274" fill="url(#glow)"/>'
     back, front = _props(phase, n)
     pose, att = dict(HAPPY_POSE), dict(HAPPY_ATT)
@@ -194,7 +231,8 @@ def phase_picture(phase, n, out):
     pup = puppy(n, px, 520, k, pose, att)
     if phase == 2:
         pup = f'<g clip-path="url(#inTub)">{pup}</g>'
-        front = _tub() + front
+        tub_back, tub_front = _tub()
+        back, front = tub_back + back, tub_front + front
     if phase != 2:
         body += f'<g transform="translate({ox:.1f} 0)">' + ell(px + 20, 526, 170, 16, "#3b2a20", None,
                                                              extra='opacity="0.12"') + "</g>"
