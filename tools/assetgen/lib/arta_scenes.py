@@ -48,9 +48,42 @@ def head_at(n, pose=None):
     return tx, -ty
 
 
-def puppy(n, x, y, k, pose=None, attach=None, mirror=False):
-    skel, world = _posed(n, pose if pose is not None else HAPPY_POSE, attach if attach is not None else HAPPY_ATT)
-    fig = R.svg_body(n, skel, world)
+NEAR_LEG = "front_lag_uper_arm_L"
+
+
+def lifted_paw(n, joint):
+    """The near front leg lifted towards something in front (the puppies face left): the upper
+    arm hangs forward from the shoulder, the elbow bends and the forearm reaches on, the paw
+    tipped down at its end. One outline round the whole leg, so the bend reads as an elbow.
+    `joint`: the shoulder in the picture's SVG axes."""
+    fur = pal.PUPPIES[n]["fur"]
+    x, y = joint
+    elbow, wrist = (x - 30, y + 74), (x - 98, y + 44)
+    bones = f"M {x} {y} L {elbow[0]} {elbow[1]} L {wrist[0]} {wrist[1]}"
+    s = (f'<path d="{bones}" fill="none" stroke="{O}" stroke-width="50" stroke-linecap="round" stroke-linejoin="round"/>'
+         f'<path d="{bones}" fill="none" stroke="{fur}" stroke-width="42" stroke-linecap="round" stroke-linejoin="round"/>')
+    px, py = wrist[0] - 16, wrist[1] + 8
+    s += f'<g transform="rotate(-24 {px} {py})">' + ell(px, py, 30, 17, fur)
+    s += line(f"M {px - 12} {py - 8} L {px - 12} {py + 8} M {px + 2} {py - 10} L {px + 2} {py + 10}", sw=3) + "</g>"
+    # the crease of the elbow, inside the bend
+    s += line(f"M {elbow[0] + 4} {elbow[1] - 30} Q {elbow[0] - 6} {elbow[1] - 14} {elbow[0] - 20} {elbow[1] - 14}", sw=3)
+    return s
+
+
+def puppy(n, x, y, k, pose=None, attach=None, mirror=False, paw_up=False):
+    """`paw_up`: the near front leg drawn bent and lifted (lifted_paw) in its place in the order."""
+    attach = dict(attach if attach is not None else HAPPY_ATT)
+    if paw_up:
+        attach[NEAR_LEG] = None
+    skel, world = _posed(n, pose if pose is not None else HAPPY_POSE, attach)
+    if paw_up:
+        names = [sl["name"] for sl in skel["slots"]]
+        at = names.index(NEAR_LEG)
+        _, _, _, _, wx, wy = world[NEAR_LEG]
+        fig = (R.svg_body(n, skel, world, slots=set(names[:at])) + lifted_paw(n, (wx, -wy))
+               + R.svg_body(n, skel, world, slots=set(names[at + 1:])))
+    else:
+        fig = R.svg_body(n, skel, world)
     fx = -k if mirror else k
     return f'<g transform="translate({x} {y}) scale({fx} {k})">{fig}</g>'
 
@@ -226,9 +259,7 @@ def phase_picture(phase, n, out):
         pose["head"] = (22 if n == 1 else 34, 0, 0, 1)
         att["mouth"] = "mouth_open"
         k, px = 0.84, 360
-    if phase == 4:
-        pose["front_lag_uper_arm_L"] = (-35, 0, 14, 1)
-    pup = puppy(n, px, 520, k, pose, att)
+    pup = puppy(n, px, 520, k, pose, att, paw_up=phase == 4)
     if phase == 2:
         pup = f'<g clip-path="url(#inTub)">{pup}</g>'
         tub_back, tub_front = _tub()
