@@ -82,7 +82,9 @@ def plate():
     w, h = 240, 92
     cx, cy = 120, 46
     out = [ellipse(cx, cy + 4, 114, 40, darken(P.GREY, 0.1), 1.1), ellipse(cx, cy, 114, 40, P.WHITE, 1.1),
-           ellipse(cx, cy - 2, 82, 26, lighten(P.SKY_BOTTOM, 0.3), 0.6)]
+           # the well is a deep glaze, so a bite in any food shows as a hole
+           ellipse(cx, cy - 2, 84, 27, darken(P.BLUE, 0.25), 0.6),
+           ellipse(cx, cy + 2, 70, 18, darken(P.BLUE, 0.4), 0)]
     for i in range(10):
         a = math.pi * 2 * i / 10
         out.append(paw(cx + 98 * math.cos(a), cy + 32 * math.sin(a), 8, P.PINK))
@@ -238,23 +240,30 @@ def panel_food(i):
 # ---------------------------------------------------------------- bites
 
 def bite(kind):
-    """A bite: a round hole with the scalloped edge teeth leave, opaque where it erases.
+    """A bite: a mouthful-wide hole with the deep round scallops teeth leave, opaque where it
+    erases, and a few crumbs left standing in it (holes in the eraser keep bits of the food).
 
-    Shown at half size, so one bite takes a mouthful about 50 units across; the two shapes differ in
-    tilt and in the number of teeth."""
-    w = h = 112
-    cx, cy = 56, 56
-    teeth, r, rot = (8, 38, 0.0) if kind == 1 else (10, 40, 0.35)
+    Shown at half size, so one bite takes a mouthful about 70 units across, a good part of a food;
+    the two shapes differ in tilt, in the number of teeth and in where the crumbs lie."""
+    w = h = 180
+    cx, cy = 90, 90
+    teeth, r, rot = (7, 50, 0.0) if kind == 1 else (8, 52, 0.3)
     pts = []
-    for k in range(teeth * 12):
-        a = rot + 2 * math.pi * k / (teeth * 12)
+    for k in range(teeth * 16):
+        a = rot + 2 * math.pi * k / (teeth * 16)
         # each tooth leaves a round scallop: the edge bulges between the tooth points
         bump = abs(math.sin(a * teeth / 2))
-        rr = r + 10 * bump ** 0.5
+        rr = r + 18 * bump ** 0.5
         # a mouth is wider than it is tall
-        pts.append((cx + rr * math.cos(a) * 1.06, cy + rr * math.sin(a) * 0.94))
+        pts.append((cx + rr * math.cos(a) * 1.05, cy + rr * math.sin(a) * 0.95))
     d = "M" + " L".join(f"{x:.1f} {y:.1f}" for x, y in pts) + " Z"
-    return w, h, f'<path d="{d}" fill="#ffffff"/>'
+    crumbs = ((0.6, 0.62, 10), (2.2, 0.7, 8), (3.4, 0.55, 11), (4.6, 0.72, 7), (5.5, 0.35, 9)) if kind == 1 else \
+             ((0.2, 0.7, 9), (1.5, 0.5, 11), (2.9, 0.72, 8), (4.1, 0.6, 10), (5.2, 0.68, 7), (3.6, 0.25, 8))
+    for a, f, cr in crumbs:
+        x, y = cx + f * r * math.cos(a), cy + f * r * math.sin(a)
+        # a crumb is a little lump, not a dot: two overlapping rounds
+        d += (f" M{x - cr:.1f} {y:.1f} a{cr} {cr * 0.8:.1f} 0 1 0 {2 * cr} 0 a{cr} {cr * 0.8:.1f} 0 1 0 {-2 * cr} 0 Z")
+    return w, h, f'<path d="{d}" fill="#ffffff" fill-rule="evenodd"/>'
 
 
 def brush():
