@@ -247,7 +247,7 @@ def bite(kind):
     the two shapes differ in tilt, in the number of teeth and in where the crumbs lie."""
     w = h = 180
     cx, cy = 90, 90
-    teeth, r, rot = (7, 50, 0.0) if kind == 1 else (8, 52, 0.3)
+    teeth, r, rot = (7, 54, 0.0) if kind == 1 else (8, 56, 0.3)
     pts = []
     for k in range(teeth * 16):
         a = rot + 2 * math.pi * k / (teeth * 16)
@@ -257,8 +257,10 @@ def bite(kind):
         # a mouth is wider than it is tall
         pts.append((cx + rr * math.cos(a) * 1.05, cy + rr * math.sin(a) * 0.95))
     d = "M" + " L".join(f"{x:.1f} {y:.1f}" for x, y in pts) + " Z"
-    crumbs = ((0.6, 0.62, 10), (2.2, 0.7, 8), (3.4, 0.55, 11), (4.6, 0.72, 7), (5.5, 0.35, 9)) if kind == 1 else \
-             ((0.2, 0.7, 9), (1.5, 0.5, 11), (2.9, 0.72, 8), (4.1, 0.6, 10), (5.2, 0.68, 7), (3.6, 0.25, 8))
+    # above and below the middle only: a bite beside a food's edge takes the edge cleanly
+    deg = math.pi / 180
+    crumbs = ((60 * deg, 0.7, 11), (120 * deg, 0.7, 9), (245 * deg, 0.66, 11), (295 * deg, 0.62, 8)) \
+        if kind == 1 else ((72 * deg, 0.66, 10), (122 * deg, 0.72, 11), (236 * deg, 0.64, 9), (292 * deg, 0.7, 10))
     for a, f, cr in crumbs:
         x, y = cx + f * r * math.cos(a), cy + f * r * math.sin(a)
         # a crumb is a little lump, not a dot: two overlapping rounds
