@@ -1,6 +1,9 @@
 // The completion scene's timeline: kiss, mark, kiss sound, idle, repeat, and the way back.
 #include "Classes/CompleteScreen.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "Classes/CharacterSelection.h"
 #include "Classes/Globals.h"
 #include "Classes/Layout.h"
@@ -13,17 +16,72 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Transition.h"
+#include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 
 using namespace ww;
 
-Scene* CompleteScreen::scene() {
+Scene* CompleteScreen::scene() { return scene(Outfit{}); }
+
+Scene* CompleteScreen::scene(const Outfit& worn) {
     Scene* s = Scene::create();
-    if (CompleteScreen* layer = create()) s->addChild(layer);
+    if (CompleteScreen* layer = create()) {
+        layer->wear(worn);
+        s->addChild(layer);
+    }
     return s;
 }
 
+namespace {
+
+// The dress-up view draws the head 1.2 layer units to the skeleton's unit, the worn pictures at one
+// pixel to a layer unit; it puts the glasses' lenses on the eyes (76 pixels apart) and the hat's
+// middle this far from the middle of the eyes (skeleton units, y up), per puppy. The reward's
+// puppy 2 has its eyes lower in a taller crown, so its hat sits higher above them.
+constexpr float kDressUpHead = 1.2f, kLensGap = 76;
+const Vec2 kHatFromEyes[2] = {{29.83f / kDressUpHead, 36.88f / kDressUpHead}, {26, 42}};
+
+}  // namespace
+
 CompleteScreen* CompleteScreen::create() { return makeAutoreleased<CompleteScreen>(); }
+
+void CompleteScreen::wear(const Outfit& worn) {
+    if (!puppy) return;
+    auto put = [this](const char* pattern, int item) -> Sprite* {
+        if (item < 1 || item > 10) return nullptr;
+        char file[40];
+        std::snprintf(file, sizeof file, pattern, item);
+        Sprite* s = Sprite::create(file);
+        puppy->addChild(s, 1);
+        return s;
+    };
+    glasses = put("DressUp_Glasses_%d.png", worn.glasses);
+    hat = put("DressUp_Hat_%d.png", worn.hat);
+    if (!hat && !glasses) return;
+    followHead(0);
+    schedule(&CompleteScreen::followHead);
+}
+
+// Placed from the eyes each frame, so the hat and glasses turn and bob with the head.
+void CompleteScreen::followHead(float) {
+    Bone* face = puppy->findBone("face");
+    Bone* nearEye = puppy->findBone("eye_L");
+    Bone* farEye = puppy->findBone("eye_R");
+    if (!face || !nearEye || !farEye) return;
+    const Vec2 a(farEye->worldX(), farEye->worldY()), b(nearEye->worldX(), nearEye->worldY());
+    const Vec2 eyes = (a + b) * 0.5f;
+    if (glasses) {
+        glasses->setPosition(eyes);
+        glasses->setScale(a.distance(b) / kLensGap);
+        glasses->setRotation(-std::atan2(b.y - a.y, b.x - a.x) * 180 / kPi);
+    }
+    if (hat) {
+        const Vec2 from = kHatFromEyes[characterSelected == 2 ? 1 : 0];
+        hat->setPosition(eyes + face->localToWorld(from) - face->localToWorld({0, 0}));
+        hat->setScale(face->worldScaleY() / kDressUpHead);
+        hat->setRotation(-face->worldRotation());
+    }
+}
 
 bool CompleteScreen::init() {
     if (!Layer::init()) return false;

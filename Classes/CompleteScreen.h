@@ -11,7 +11,16 @@ class Sprite;
 
 class CompleteScreen : public ww::Layer {
 public:
+    // What the puppy wore when the meter filled: the item number 1..10 of each wardrobe category,
+    // 0 for none. The reward's sitting puppy shows the hat and the glasses; the dress, belt and
+    // shoes are drawn for the dress-up figure's upright body and have no sitting pictures yet.
+    struct Outfit {
+        int dress = 0, glasses = 0, belt = 0, hat = 0, shoes = 0;
+    };
+
     static ww::Scene* scene();
+    // The reward with the puppy wearing `worn` (the play area passes what it wears).
+    static ww::Scene* scene(const Outfit& worn);
     static CompleteScreen* create();
     bool init() override;
     const char* typeName() const override { return "CompleteScreen"; }
@@ -31,13 +40,22 @@ public:
 
     ww::SkeletonAnimation* getPuppy() const { return puppy; }
     ww::Sprite* getKissMark() const { return kissMark; }
+    // The worn hat and glasses on the puppy's head; null when not worn.
+    ww::Sprite* getHat() const { return hat; }
+    ww::Sprite* getGlasses() const { return glasses; }
 
 private:
+    void wear(const Outfit& worn);
+    // Keeps the hat and glasses on the head as it moves.
+    void followHead(float dt);
+
     ww::Layer* container = nullptr;
     ww::Sprite* backdrop = nullptr;
     ww::SkeletonAnimation* puppy = nullptr;
     ww::Sprite* kissMark = nullptr;
     ww::ParticleSystem* hearts = nullptr;
+    ww::Sprite* hat = nullptr;
+    ww::Sprite* glasses = nullptr;
     bool kissedBefore = false;
     ww::Vec2 lastTouch;
 };

@@ -316,6 +316,46 @@ TEST_F(MenuArt, TheKissLandsOnTheNearCheek) {
     }
 }
 
+// What the puppy wore comes to its reward: the glasses on its eyes, the hat on its head above them,
+// wherever the kisses take the head, and both inside the window.
+TEST_F(MenuArt, TheRewardPuppyWearsItsHatOnItsHeadAndItsGlassesOnItsEyes) {
+    for (Size frame : {kTablet, kWide}) {
+        for (int puppy : {1, 2}) {
+            SCOPED_TRACE(std::to_string(int(frame.width)) + " puppy " + std::to_string(puppy));
+            start(frame);
+            characterSelected = puppy;
+            CompleteScreen::Outfit worn;
+            worn.hat = puppy == 1 ? 2 : 6;
+            worn.glasses = puppy == 1 ? 4 : 9;
+            h->runScene(CompleteScreen::scene(worn));
+            CompleteScreen* c = running<CompleteScreen>();
+            ASSERT_NE(c->getHat(), nullptr);
+            ASSERT_NE(c->getGlasses(), nullptr);
+            double t0 = h->now();
+            for (double t = 0.5; t < 11.5; t += 0.75) {  // idle, both kisses and the idles between
+                h->advance(t - (h->now() - t0));
+                SkeletonAnimation* dog = c->getPuppy();
+                Bone* a = dog->findBone("eye_R");
+                Bone* b = dog->findBone("eye_L");
+                ASSERT_TRUE(a && b);
+                Vec2 eyes = dog->convertToWorldSpace(
+                    (Vec2(a->worldX(), a->worldY()) + Vec2(b->worldX(), b->worldY())) * 0.5f);
+                Rect glasses = inkOnScreen(c->getGlasses()), hat = inkOnScreen(c->getHat());
+                EXPECT_LT(Vec2(glasses.midX(), glasses.midY()).distance(eyes), 8.0f) << t;
+                EXPECT_GT(hat.minY(), eyes.y) << t;
+                EXPECT_LT(hat.minY(), eyes.y + 70) << "the hat rests on the head, " << t;
+                EXPECT_LT(std::abs(hat.midX() - eyes.x), 60.0f) << t;
+                EXPECT_TRUE(inside(hat, kWindow)) << str(hat);
+            }
+        }
+    }
+    // Nothing worn, nothing shown.
+    start(kTablet);
+    h->runScene(CompleteScreen::scene());
+    EXPECT_EQ(running<CompleteScreen>()->getHat(), nullptr);
+    EXPECT_EQ(running<CompleteScreen>()->getGlasses(), nullptr);
+}
+
 TEST_F(PlayArt, TheWishBubbleStaysOnScreenAtTheTopOfItsPulse) {
     for (Size frame : {kTablet, kWide}) {
         for (int puppy : {1, 2}) {

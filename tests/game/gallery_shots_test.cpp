@@ -60,6 +60,15 @@ TEST_F(GalleryShots, TheRewardSceneWithBothPuppiesOnBothClasses) {
             h->runScene(CompleteScreen::scene());
             h->advance(3.6);  // the first kiss mark shows at 3 s
             shoot(*gl, std::string("completion-") + d.name + "-" + std::to_string(puppy) + ".png");
+            // Dressed: a hat and glasses of their own on each puppy, seen at rest and mid-kiss.
+            CompleteScreen::Outfit worn;
+            worn.hat = puppy == 1 ? 1 : 6;
+            worn.glasses = puppy == 1 ? 3 : 8;
+            h->runScene(CompleteScreen::scene(worn));
+            h->advance(1.0);
+            shoot(*gl, std::string("completion-dressed-") + d.name + "-" + std::to_string(puppy) + ".png");
+            h->advance(2.6);
+            shoot(*gl, std::string("completion-dressed-kiss-") + d.name + "-" + std::to_string(puppy) + ".png");
         }
     }
 }
