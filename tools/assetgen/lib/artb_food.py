@@ -243,24 +243,24 @@ def bite(kind):
     """A bite: a mouthful-wide hole with the deep round scallops teeth leave, opaque where it
     erases, and a few crumbs left standing in it (holes in the eraser keep bits of the food).
 
-    Shown at half size, so one bite takes a mouthful about 70 units across, a good part of a food;
+    Shown at half size, so one bite takes a mouthful about 60 units across, a good part of a food;
     the two shapes differ in tilt, in the number of teeth and in where the crumbs lie."""
     w = h = 180
     cx, cy = 90, 90
-    teeth, r, rot = (7, 54, 0.0) if kind == 1 else (8, 56, 0.3)
+    teeth, r, rot = (7, 44, 0.0) if kind == 1 else (8, 46, 0.3)
     pts = []
     for k in range(teeth * 16):
         a = rot + 2 * math.pi * k / (teeth * 16)
         # each tooth leaves a round scallop: the edge bulges between the tooth points
         bump = abs(math.sin(a * teeth / 2))
-        rr = r + 18 * bump ** 0.5
+        rr = r + 15 * bump ** 0.5
         # a mouth is wider than it is tall
         pts.append((cx + rr * math.cos(a) * 1.05, cy + rr * math.sin(a) * 0.95))
     d = "M" + " L".join(f"{x:.1f} {y:.1f}" for x, y in pts) + " Z"
     # above and below the middle only: a bite beside a food's edge takes the edge cleanly
     deg = math.pi / 180
-    crumbs = ((60 * deg, 0.7, 11), (120 * deg, 0.7, 9), (245 * deg, 0.66, 11), (295 * deg, 0.62, 8)) \
-        if kind == 1 else ((72 * deg, 0.66, 10), (122 * deg, 0.72, 11), (236 * deg, 0.64, 9), (292 * deg, 0.7, 10))
+    crumbs = ((62 * deg, 0.66, 10), (240 * deg, 0.62, 11)) if kind == 1 else \
+        ((110 * deg, 0.64, 11), (292 * deg, 0.66, 10))
     for a, f, cr in crumbs:
         x, y = cx + f * r * math.cos(a), cy + f * r * math.sin(a)
         # a crumb is a little lump, not a dot: two overlapping rounds
