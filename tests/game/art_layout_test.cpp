@@ -1,6 +1,9 @@
 // What a player sees, measured on the pictures' visible pixels where the scenes put them: round
-// buttons that read round, a wish bubble that stays on screen, lamps and hats whole and apart, the
-// kiss on the cheek, corner buttons clear of each other and the grown-ups' words inside their panel.
+// buttons that read round, a main screen in the tablet's proportions on the wide class, a selection
+// that is sky wherever its clouds drift, language names of one size with the current one marked, a
+// wish bubble that stays on screen, lamps and hats whole and apart, the kiss on the cheek, the worn
+// hat and glasses on the reward puppy, the puppies bowing over the plate, corner buttons clear of
+// each other and the grown-ups' words inside their panel.
 #include <algorithm>
 #include <string>
 
