@@ -120,17 +120,21 @@ void applyTwo(Skeleton& sk, Bone& parent, Bone& child, float tx, float ty, int b
         }
     }
 
-    // Softness eases the last stretch to full reach, so the knee does not snap straight.
+    // Softness eases the last stretch to full reach, so the knee does not snap straight. It scales
+    // with the parent and half with the child.
     float goal = dist;
-    float soft = softness * std::fabs(parent.ascaleX);
+    float soft = softness * std::fabs(parent.ascaleX) * (std::fabs(child.ascaleX) + 1) * 0.5f;
     if (soft > 0 && dist > maxReach - soft) {
         float q = std::min(1.0f, (dist - (maxReach - soft)) / (soft * 2));
         goal = maxReach - soft * (1 - q) * (1 - q);
     }
+    // Stretching sees the softened distance, which never passes full reach: softness wins. A parent
+    // scaled unevenly does not stretch at all.
     bool straight = false;
     float stretchBy = 1;
-    if (stretch && dist > maxReach && maxReach > kEpsilon) {
-        stretchBy = (dist / maxReach - 1) * alpha + 1;
+    const bool evenScale = std::fabs(std::fabs(parent.ascaleX) - std::fabs(parent.ascaleY)) <= 1e-4f;
+    if (stretch && evenScale && goal > maxReach && maxReach > kEpsilon) {
+        stretchBy = (goal / maxReach - 1) * alpha + 1;
         straight = true;
     }
 

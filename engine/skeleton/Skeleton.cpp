@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -32,8 +33,12 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(d
     for (size_t i = 0; i < pathConstraints.size(); ++i) pathConstraints[i].data = &data_->path[i];
     physicsConstraints.resize(data_->physics.size());
     for (size_t i = 0; i < physicsConstraints.size(); ++i) physicsConstraints[i].data = &data_->physics[i];
+    int major = 3;
+    if (!data_->version.empty()) std::sscanf(data_->version.c_str(), "%d", &major);
+    reposeFromApplied_ = major >= 4;
     updateActiveBones();
     setToSetupPose();
+    // Physics starts from the setup pose: the first pose after it already swings the bones.
     updateWorldTransform();
 }
 
@@ -65,12 +70,22 @@ void Skeleton::update(float dt) {
     if (std::isfinite(dt)) time_ += dt;
 }
 
+void Skeleton::resetPhysics() {
+    for (auto& c : physicsConstraints)
+        if (c.active) c.reset(*this);
+}
+
 void Skeleton::updateWorldTransform() {
-    // Constraints start from the pose the animations set.
-    for (auto& b : bones) std::memcpy(&b.ax, &b.x, sizeof(float) * 7);
+    // Constraints start from the pose the animations set. (3.8 files copy it bone by bone as they
+    // pose them: every bone a constraint reads is posed before it.)
+    if (reposeFromApplied_)
+        for (auto& b : bones) std::memcpy(&b.ax, &b.x, sizeof(float) * 7);
     for (const Step& s : order_) {
         switch (s.kind) {
-        case 0: bones[size_t(s.index)].updateWorldTransform(*this); break;
+        case 0:
+            if (reposeFromApplied_) bones[size_t(s.index)].updateWorldTransform(*this);
+            else bones[size_t(s.index)].updateWorldFromPose(*this);
+            break;
         case 1 + int(ConstraintKind::Ik): ikConstraints[size_t(s.index)].apply(*this); break;
         case 1 + int(ConstraintKind::Transform): transformConstraints[size_t(s.index)].apply(*this); break;
         case 1 + int(ConstraintKind::Path): pathConstraints[size_t(s.index)].apply(*this); break;
@@ -152,7 +167,8 @@ void Skeleton::buildUpdateOrder() {
         case ConstraintKind::Ik: {
             const auto& cd = d.ik[size_t(it.index)];
             sortBone(cd.target);
-            sortBone(cd.bones.front());
+            // The child too: at mix 0 the constraint leaves both bones as posed.
+            for (int b : cd.bones) sortBone(b);
             order_.push_back({kind, it.index});
             constrain(cd.bones);
             break;

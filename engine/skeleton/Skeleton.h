@@ -24,7 +24,8 @@ public:
 
     // The local values the world transform was last computed from: the pose, as constraints left it.
     float ax = 0, ay = 0, arotation = 0, ascaleX = 1, ascaleY = 1, ashearX = 0, ashearY = 0;
-    // False once a constraint has moved the world transform itself; see updateAppliedTransform.
+    // False once a constraint has moved the world transform itself (3.8 files only; 4.x files write
+    // the applied values back at once); see updateAppliedTransform.
     bool appliedValid = true;
 
     // World transform, in the skeleton's space: columns (a, c) and (b, d) are the bone's x and y axes.
@@ -86,6 +87,15 @@ public:
     // Advances the skeleton's clock (seconds), which physics constraints follow.
     void update(float dt);
     float time() const { return time_; }
+    // Restarts every active physics constraint from the current pose.
+    void resetPhysics();
+    // Call after a constraint set a bone's world transform directly. 4.x files keep the result in
+    // the applied values, so a bone posed again later keeps it; 3.8 files pose bones from their local
+    // values and recover the applied ones only when a later constraint reads them.
+    void worldChanged(Bone& bone) const {
+        if (reposeFromApplied_) bone.updateAppliedTransform(*this);
+        else bone.appliedValid = false;
+    }
 
     Bone* findBone(const std::string& name);
     Slot* findSlot(const std::string& name);
@@ -130,6 +140,9 @@ private:
     const Skin* skin_ = nullptr;
     std::vector<Step> order_;
     float time_ = 0;
+    // 4.x: bones in the update order are posed from their applied values, which constraints update;
+    // 3.8: from their local pose.
+    bool reposeFromApplied_ = false;
 };
 
 }  // namespace ww

@@ -66,7 +66,7 @@ void worldAbsolute(Skeleton& sk, const TransformConstraintData& d, const Mixes& 
             b.b = cs * s;
             b.d = sn * s;
         }
-        b.appliedValid = false;
+        sk.worldChanged(b);
     }
 }
 
@@ -99,7 +99,7 @@ void worldRelative(Skeleton& sk, const TransformConstraintData& d, const Mixes& 
             b.b = cs * s;
             b.d = sn * s;
         }
-        b.appliedValid = false;
+        sk.worldChanged(b);
     }
 }
 

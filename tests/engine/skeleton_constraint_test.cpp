@@ -264,11 +264,13 @@ TEST_F(ConstraintTest, BonesSpacedAlongAStraightAndACircularPath) {
         expectAt(*sk.findBone("p1"), 20, -200, 0);
         expectAt(*sk.findBone("p2"), 80, -200, 0);
         expectAt(*sk.findBone("p3"), 140, -200, 0);
-        // The ring of radius 100 around (0, 300): a bone every eighth of a turn, along the tangent.
-        // (Lengths measured in ten pieces per curve fall short of the arc by about 0.1 %.)
-        expectAt(*sk.findBone("r1"), 100, 300, 90, 0.2f);
-        expectAt(*sk.findBone("r2"), 70.7107f, 370.7107f, 135, 0.2f);
-        expectAt(*sk.findBone("r3"), 0, 400, 180, 0.2f);
+        // The ring of radius 100 around (0, 300), four quarter curves: a bone every 78.54 (an eighth
+        // of the true circumference), along the tangent. A quarter measures 156.09 in the four chords
+        // the editor measures whole curves in, so the second bone sits 0.503 of the way along the
+        // first quarter (on its ten-chord measure) and the third 1.0 into the second quarter.
+        expectAt(*sk.findBone("r1"), 100, 300, 90, 1e-2f);
+        expectAt(*sk.findBone("r2"), 70.3585f, 371.0611f, 135.2829f, 1e-2f);
+        expectAt(*sk.findBone("r3"), -1.0103f, 399.995f, 180.5671f, 1e-2f);
     }
 }
 
