@@ -76,16 +76,17 @@ void Skeleton::resetPhysics() {
 }
 
 void Skeleton::updateWorldTransform() {
-    // Constraints start from the pose the animations set. (3.8 files copy it bone by bone as they
-    // pose them: every bone a constraint reads is posed before it.)
-    if (reposeFromApplied_)
+    // Constraints start from the pose the animations set. 3.8 files take it up as each bone is
+    // posed, so only the chain children their constraints pose need it beforehand.
+    if (reposeFromApplied_) {
         for (auto& b : bones) std::memcpy(&b.ax, &b.x, sizeof(float) * 7);
+    } else {
+        for (int i : posedByConstraint_) bones[size_t(i)].applied = Bone::Applied::Pose;
+    }
     for (const Step& s : order_) {
         switch (s.kind) {
-        case 0:
-            if (reposeFromApplied_) bones[size_t(s.index)].updateWorldTransform(*this);
-            else bones[size_t(s.index)].updateWorldFromPose(*this);
-            break;
+        case kBoneFromPose: bones[size_t(s.index)].updateWorldFromPose(*this); break;
+        case kBoneFromApplied: bones[size_t(s.index)].updateWorldTransform(*this); break;
         case 1 + int(ConstraintKind::Ik): ikConstraints[size_t(s.index)].apply(*this); break;
         case 1 + int(ConstraintKind::Transform): transformConstraints[size_t(s.index)].apply(*this); break;
         case 1 + int(ConstraintKind::Path): pathConstraints[size_t(s.index)].apply(*this); break;
@@ -98,6 +99,7 @@ void Skeleton::updateWorldTransform() {
 // frame, and their descendants are posed again after it.
 void Skeleton::buildUpdateOrder() {
     order_.clear();
+    posedByConstraint_.clear();
     const SkeletonData& d = *data_;
     std::vector<uint8_t> sorted(bones.size(), 0);
     std::vector<std::vector<int>> children(bones.size());
@@ -106,7 +108,7 @@ void Skeleton::buildUpdateOrder() {
     std::function<void(int)> sortBone = [&](int i) {
         if (sorted[size_t(i)]) return;
         if (bones[size_t(i)].parent >= 0) sortBone(bones[size_t(i)].parent);
-        order_.push_back({0, i});
+        order_.push_back({reposeFromApplied_ ? kBoneFromApplied : kBoneFromPose, i});
         sorted[size_t(i)] = 1;
     };
     std::function<void(int)> resetChildren = [&](int i) {
@@ -167,8 +169,14 @@ void Skeleton::buildUpdateOrder() {
         case ConstraintKind::Ik: {
             const auto& cd = d.ik[size_t(it.index)];
             sortBone(cd.target);
-            // The child too: at mix 0 the constraint leaves both bones as posed.
-            for (int b : cd.bones) sortBone(b);
+            // 4.x poses a chain's child before the constraint, which leaves it as posed at mix 0;
+            // 3.8 has the constraint pose it (see IkConstraint::apply).
+            if (reposeFromApplied_) {
+                for (int b : cd.bones) sortBone(b);
+            } else {
+                sortBone(cd.bones.front());
+                if (cd.bones.size() > 1 && !sorted[size_t(cd.bones.back())]) posedByConstraint_.push_back(cd.bones.back());
+            }
             order_.push_back({kind, it.index});
             constrain(cd.bones);
             break;

@@ -23,10 +23,13 @@ public:
     bool active = true;
 
     // The local values the world transform was last computed from: the pose, as constraints left it.
+    // Call readApplied before reading them.
     float ax = 0, ay = 0, arotation = 0, ascaleX = 1, ascaleY = 1, ashearX = 0, ashearY = 0;
-    // False once a constraint has moved the world transform itself (3.8 files only; 4.x files write
-    // the applied values back at once); see updateAppliedTransform.
-    bool appliedValid = true;
+    // What the applied values are. 3.8 files pose bones from their local pose without copying it
+    // (Pose), and leave a world transform a constraint moved to be read back when needed (World);
+    // 4.x files keep them current.
+    enum class Applied : uint8_t { Current, Pose, World };
+    Applied applied = Applied::Current;
 
     // World transform, in the skeleton's space: columns (a, c) and (b, d) are the bone's x and y axes.
     float a = 1, b = 0, c = 0, d = 1, worldXValue = 0, worldYValue = 0;
@@ -48,12 +51,19 @@ public:
     void updateWorldFromPose(const Skeleton& skeleton);
     // Recovers applied values that give the current world transform (after a constraint moved it).
     void updateAppliedTransform(const Skeleton& skeleton);
+    // Brings the applied values up to date with the world transform.
+    void readApplied(const Skeleton& skeleton) {
+        if (applied != Applied::Current) catchUpApplied(skeleton);
+    }
     // The 2x2 matrix m (a, b, c, d) through which the bone's local axes reach the skeleton: the world
     // axes are m times the local rotation, scale and shear. Exact for every mode but the two no-scale
     // ones, where it is the parent's rotation alone.
     void parentFrame(const Skeleton& skeleton, float m[4]) const;
 
 private:
+    template <bool kFromPose>
+    void poseFrom(const Skeleton& skeleton);
+    void catchUpApplied(const Skeleton& skeleton);
     // The inherit modes other than normal, given the local axes (la, lc) and (lb, ld).
     void updateWorldInherited(const Skeleton& skeleton, float la, float lb, float lc, float ld);
 };
@@ -92,9 +102,10 @@ public:
     // Call after a constraint set a bone's world transform directly. 4.x files keep the result in
     // the applied values, so a bone posed again later keeps it; 3.8 files pose bones from their local
     // values and recover the applied ones only when a later constraint reads them.
+    bool reposeFromApplied() const { return reposeFromApplied_; }
     void worldChanged(Bone& bone) const {
         if (reposeFromApplied_) bone.updateAppliedTransform(*this);
-        else bone.appliedValid = false;
+        else bone.applied = Bone::Applied::World;
     }
 
     Bone* findBone(const std::string& name);
@@ -130,15 +141,17 @@ public:
 
 private:
     struct Step {
-        uint8_t kind;  // 0: a bone, else 1 + ConstraintKind
+        uint8_t kind;  // 1 + ConstraintKind, or a bone posed from its pose or its applied values
         int index;
     };
+    static constexpr uint8_t kBoneFromPose = 0, kBoneFromApplied = 5;
     void updateActiveBones();
     void buildUpdateOrder();
     void meshWorldVertices(const Slot& slot, const Attachment& att, float* out) const;
     std::shared_ptr<const SkeletonData> data_;
     const Skin* skin_ = nullptr;
     std::vector<Step> order_;
+    std::vector<int> posedByConstraint_;  // 3.8: chain children not in the order before their constraint
     float time_ = 0;
     // 4.x: bones in the update order are posed from their applied values, which constraints update;
     // 3.8: from their local pose.
