@@ -214,22 +214,6 @@ void Bone::parentFrame(const Skeleton& sk, float m[4]) const {
     }
 }
 
-void Bone::catchUpApplied(const Skeleton& sk) {
-    if (applied == Applied::Pose) {
-        // One by one, as the pose was stored: a wide copy would stall on those stores.
-        applied = Applied::Current;
-        ax = x;
-        ay = y;
-        arotation = rotation;
-        ascaleX = scaleX;
-        ascaleY = scaleY;
-        ashearX = shearX;
-        ashearY = shearY;
-    } else {
-        updateAppliedTransform(sk);
-    }
-}
-
 void Bone::updateAppliedTransform(const Skeleton& sk) {
     applied = Applied::Current;
     if (parent < 0) {

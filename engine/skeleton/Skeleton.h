@@ -53,7 +53,19 @@ public:
     void updateAppliedTransform(const Skeleton& skeleton);
     // Brings the applied values up to date with the world transform.
     void readApplied(const Skeleton& skeleton) {
-        if (applied != Applied::Current) catchUpApplied(skeleton);
+        if (applied == Applied::Pose) {
+            // One by one, as the pose was stored: a wide copy would stall on those stores.
+            applied = Applied::Current;
+            ax = x;
+            ay = y;
+            arotation = rotation;
+            ascaleX = scaleX;
+            ascaleY = scaleY;
+            ashearX = shearX;
+            ashearY = shearY;
+        } else if (applied == Applied::World) {
+            updateAppliedTransform(skeleton);
+        }
     }
     // The 2x2 matrix m (a, b, c, d) through which the bone's local axes reach the skeleton: the world
     // axes are m times the local rotation, scale and shear. Exact for every mode but the two no-scale
@@ -63,7 +75,6 @@ public:
 private:
     template <bool kFromPose>
     void poseFrom(const Skeleton& skeleton);
-    void catchUpApplied(const Skeleton& skeleton);
     // The inherit modes other than normal, given the local axes (la, lc) and (lb, ld).
     void updateWorldInherited(const Skeleton& skeleton, float la, float lb, float lc, float ld);
 };
