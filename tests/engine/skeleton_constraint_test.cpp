@@ -680,6 +680,17 @@ TEST_F(ConstraintTest, PhysicsLagsOnTheFirstMoveFromTheSetupPose) {
         step(sk, c.dt);
         EXPECT_NEAR(sk.findBone("ear")->worldX(), c.x, 1e-3);
     }
+
+    // Free to turn, the ear's tip stays behind instead: lifted by 10, the ear turns to point at
+    // where its tip was, down by atan(10 / 50) = 11.31 degrees.
+    auto data = parse(physicsRig(R"(,"rotate":1,"inertia":1)"));
+    ASSERT_NE(data, nullptr);
+    Skeleton sk(data);
+    sk.findBone("root")->y = 10;
+    step(sk, 1.0f / 128);
+    EXPECT_NEAR(sk.findBone("ear")->worldRotation(), -11.3099f, 1e-3);
+    EXPECT_NEAR(tip(*sk.findBone("ear")).x, 49.0290f, 1e-3);  // 50 cos 11.31
+    EXPECT_NEAR(tip(*sk.findBone("ear")).y, 0.1942f, 1e-3);  // 10 - 50 sin 11.31
 }
 
 TEST_F(ConstraintTest, PhysicsGravityAndWindScaleWithTheReferenceScale) {
