@@ -179,7 +179,8 @@ void PathConstraint::apply(Skeleton& sk) {
     const float offset =
         pathBone.a * pathBone.d - pathBone.b * pathBone.c < 0 ? -cd.offsetRotation : cd.offsetRotation;
     // Plain chain mode hangs each bone from the previous one's tip, where it ends once turned, rather
-    // than from its place on the path (not with an offset, which would bend the chain at the joints).
+    // than from its place on the path (not with an offset rotation, which points the bone, and its
+    // tip, off the path).
     const bool fromTip = cd.rotateMode == RotateMode::Chain && cd.offsetRotation == 0;
     float startX = positions_[0], startY = positions_[1];
     for (int i = 0; i < n; ++i) {

@@ -110,10 +110,11 @@ public:
     float time() const { return time_; }
     // Restarts every active physics constraint from the current pose.
     void resetPhysics();
+    // 4.x files: bones are posed from their applied values; 3.8 files: from their local pose.
+    bool reposeFromApplied() const { return reposeFromApplied_; }
     // Call after a constraint set a bone's world transform directly. 4.x files keep the result in
     // the applied values, so a bone posed again later keeps it; 3.8 files pose bones from their local
     // values and recover the applied ones only when a later constraint reads them.
-    bool reposeFromApplied() const { return reposeFromApplied_; }
     void worldChanged(Bone& bone) const {
         if (reposeFromApplied_) bone.updateAppliedTransform(*this);
         else bone.applied = Bone::Applied::World;
