@@ -1,6 +1,7 @@
 // One posable instance of shared skeleton data: bones with local and world transforms, slots with
 // their attachment, colour and deform, the constraints, and the draw order.
 #pragma once
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,15 +55,9 @@ public:
     // Brings the applied values up to date with the world transform.
     void readApplied(const Skeleton& skeleton) {
         if (applied == Applied::Pose) {
-            // One by one, as the pose was stored: a wide copy would stall on those stores.
+            // As a block: posing reads them back in pairs, which a wide store hands on at once.
             applied = Applied::Current;
-            ax = x;
-            ay = y;
-            arotation = rotation;
-            ascaleX = scaleX;
-            ascaleY = scaleY;
-            ashearX = shearX;
-            ashearY = shearY;
+            std::memcpy(&ax, &x, sizeof(float) * 7);
         } else if (applied == Applied::World) {
             updateAppliedTransform(skeleton);
         }
