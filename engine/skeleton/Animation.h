@@ -1,6 +1,7 @@
 // Animations and their timelines: keyed values over time with linear, stepped or bezier segments,
 // applied to a skeleton instance with a weight. Immutable once loaded and shared by every instance.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,6 +47,9 @@ struct TimelineApply {
     bool mixingOut = false;  // the entry is fading out: stepped keys (attachments, order) no longer show
     // Rotations crossfading over the current value: the last turn taken, so a mix keeps its direction.
     float* rotationMemory = nullptr;
+    // The animation time at the entry's previous apply (negative before its first), for keys that
+    // act once when passed; NaN when unknown, and then they do nothing.
+    float lastTime = NAN;
 };
 
 // Properties a timeline keys, as (kind << 24 | index), so a crossfade can tell which entries key the
@@ -142,6 +146,15 @@ public:
     std::vector<uint8_t> flags;
     void apply(Skeleton& skeleton, float time, const TimelineApply& how) const override;
     float lastTime() const override { return curves.times.empty() ? 0 : curves.times.back(); }
+};
+
+// 4.2: restarts a physics constraint (or every one, for constraint -1) when the animation passes a key.
+class PhysicsResetTimeline : public Timeline {
+public:
+    int constraint = -1;
+    std::vector<float> times;
+    void apply(Skeleton& skeleton, float time, const TimelineApply& how) const override;
+    float lastTime() const override { return times.empty() ? 0 : times.back(); }
 };
 
 struct EventData {

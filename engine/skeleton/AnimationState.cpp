@@ -314,6 +314,12 @@ void AnimationState::computeHold(TrackEntry* current) {
 }
 
 void AnimationState::apply(Skeleton& skeleton) {
+    // Where the entry's animation was at its previous apply (negative before the first).
+    auto lastAnimationTime = [](const TrackEntry& e) {
+        float last = e.lastTrackTime_, d = e.animation->duration;
+        if (last < 0) return -1.0f;
+        return e.loop ? (d > 0 ? std::fmod(last, d) : 0.0f) : std::min(last, d);
+    };
     for (size_t ti = 0; ti < tracks_.size(); ++ti) {
         Track& t = tracks_[ti];
         TrackEntry* cur = t.current;
@@ -324,6 +330,7 @@ void AnimationState::apply(Skeleton& skeleton) {
             TimelineApply how;
             how.alpha = alpha;
             how.blend = firstTrack ? MixBlend::Setup : MixBlend::Current;
+            how.lastTime = lastAnimationTime(*cur);
             float time = cur->animationTime();
             for (const auto& tl : cur->animation->timelines) tl->apply(skeleton, time, how);
             queueKeyedEvents(cur);
@@ -366,6 +373,7 @@ void AnimationState::apply(Skeleton& skeleton) {
                 how.blend = firstTrack && e->first_[i] ? MixBlend::Setup : MixBlend::Current;
                 how.mixingOut = k < n - 1;
                 how.rotationMemory = e->rotationMemory_.size() == tls.size() ? &e->rotationMemory_[i] : nullptr;
+                how.lastTime = lastAnimationTime(*e);
                 tls[i]->apply(skeleton, time, how);
             }
             if (k == n - 1) queueKeyedEvents(e);

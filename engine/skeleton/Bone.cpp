@@ -31,34 +31,33 @@ void Bone::setToSetupPose() {
     inherit = data->inherit;
 }
 
-void Bone::updateWorldFromPose(const Skeleton& sk) {
-    ax = x;
-    ay = y;
-    arotation = rotation;
-    ascaleX = scaleX;
-    ascaleY = scaleY;
-    ashearX = shearX;
-    ashearY = shearY;
-    updateWorldTransform(sk);
-}
+void Bone::updateWorldFromPose(const Skeleton& sk) { poseFrom<true>(sk); }
 
-void Bone::updateWorldTransform(const Skeleton& sk) {
-    appliedValid = true;
+void Bone::updateWorldTransform(const Skeleton& sk) { poseFrom<false>(sk); }
+
+// The values are read one by one, whichever block they come from: the animation has just stored
+// them singly, and a wide copy of them would stall on those stores.
+template <bool kFromPose>
+inline void Bone::poseFrom(const Skeleton& sk) {
+    const float* v = kFromPose ? &x : &ax;
+    const float lx = v[0], ly = v[1], rot = v[2], scx = v[3], scy = v[4], shx = v[5], shy = v[6];
+    // Posed from the pose, the applied values are taken from it only if a constraint reads them.
+    applied = kFromPose ? Applied::Pose : Applied::Current;
     float la, lb, lc, ld;
     {
         float sx, cx;
-        sinCosDeg(arotation + ashearX, sx, cx);
-        la = cx * ascaleX;
-        lc = sx * ascaleX;
-        if (ashearX == ashearY) {
+        sinCosDeg(rot + shx, sx, cx);
+        la = cx * scx;
+        lc = sx * scx;
+        if (shx == shy) {
             // The y axis is the x axis turned a right angle: one sine and cosine instead of two.
-            lb = -sx * ascaleY;
-            ld = cx * ascaleY;
+            lb = -sx * scy;
+            ld = cx * scy;
         } else {
             float sy, cy;
-            sinCosDeg(arotation + 90 + ashearY, sy, cy);
-            lb = cy * ascaleY;
-            ld = sy * ascaleY;
+            sinCosDeg(rot + 90 + shy, sy, cy);
+            lb = cy * scy;
+            ld = sy * scy;
         }
     }
     const float skx = sk.scaleX, sky = sk.scaleY;
@@ -67,15 +66,16 @@ void Bone::updateWorldTransform(const Skeleton& sk) {
         b = lb * skx;
         c = lc * sky;
         d = ld * sky;
-        worldXValue = ax * skx + sk.x;
-        worldYValue = ay * sky + sk.y;
+        worldXValue = lx * skx + sk.x;
+        worldYValue = ly * sky + sk.y;
         return;
     }
     const Bone& p = sk.bones[size_t(parent)];
     const float pa = p.a, pb = p.b, pc = p.c, pd = p.d;
-    worldXValue = pa * ax + pb * ay + p.worldXValue;
-    worldYValue = pc * ax + pd * ay + p.worldYValue;
+    worldXValue = pa * lx + pb * ly + p.worldXValue;
+    worldYValue = pc * lx + pd * ly + p.worldYValue;
     if (inherit != Inherit::Normal) {
+        readApplied(sk);  // the other modes read them
         updateWorldInherited(sk, la, lb, lc, ld);
         return;
     }
@@ -215,7 +215,7 @@ void Bone::parentFrame(const Skeleton& sk, float m[4]) const {
 }
 
 void Bone::updateAppliedTransform(const Skeleton& sk) {
-    appliedValid = true;
+    applied = Applied::Current;
     if (parent < 0) {
         float sx = sk.scaleX != 0 ? sk.scaleX : 1, sy = sk.scaleY != 0 ? sk.scaleY : 1;
         ax = (worldXValue - sk.x) / sx;

@@ -44,21 +44,23 @@ private:
 
 struct PhysicsConstraint {
     const PhysicsConstraintData* data = nullptr;
-    float inertia = 1, strength = 100, damping = 1, massInverse = 1, wind = 0, gravity = 0, mix = 1;
+    float inertia = 0.5f, strength = 100, damping = 0.85f, massInverse = 1, wind = 0, gravity = 0, mix = 1;
     bool active = true;
     void setToSetupPose();
-    // Forgets the motion so far: the bone starts again from rest where it is.
-    void reset();
-    // Steps the simulation to the skeleton's time (nothing when it has not moved on) and offsets the
-    // bone by it.
+    // Forgets the motion so far: the next update starts again from rest wherever the bone is then.
+    void reset(const Skeleton& skeleton);
+    // Lags the bone behind its own movement by the inertia, steps the springs to the skeleton's time
+    // and offsets the bone by them.
     void apply(Skeleton& skeleton);
 
 private:
-    bool started_ = false;
+    bool reset_ = true;
     float remaining_ = 0, lastTime_ = 0;
-    float ux_ = 0, uy_ = 0, tx_ = 0, ty_ = 0;  // where the bone and its tip were at the last step
+    float ux_ = 0, uy_ = 0;  // the bone's place before this update's offset (translation)
+    float cx_ = 0, cy_ = 0, tx_ = 0, ty_ = 0;  // its place and its tip vector as last shown (rotation, scale)
     float xOffset_ = 0, xVelocity_ = 0, yOffset_ = 0, yVelocity_ = 0;
-    float rotateOffset_ = 0, rotateVelocity_ = 0, scaleOffset_ = 0, scaleVelocity_ = 0;
+    float rotateOffset_ = 0, rotateVelocity_ = 0;  // radians
+    float scaleOffset_ = 0, scaleVelocity_ = 0;
 };
 
 }  // namespace ww

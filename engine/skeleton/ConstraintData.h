@@ -56,7 +56,9 @@ struct PhysicsConstraintData : ConstraintBase {
     float x = 0, y = 0, rotate = 0, scaleX = 0, shearX = 0;
     float limit = 5000;  // skeleton units per second the bone's own motion may reach before it is clamped
     float step = 1.0f / 60;  // seconds per simulation step
-    float inertia = 1, strength = 100, damping = 1, massInverse = 1, wind = 0, gravity = 0, mix = 1;
+    // Inertia: how much of the bone's own movement the mass keeps (0..1). Damping: the speed kept
+    // every sixtieth of a second. Wind and gravity: in reference-scale units per second squared.
+    float inertia = 0.5f, strength = 100, damping = 0.85f, massInverse = 1, wind = 0, gravity = 0, mix = 1;
     // Set: timelines keying the value for all physics constraints at once reach this one too.
     bool inertiaGlobal = false, strengthGlobal = false, dampingGlobal = false, massGlobal = false,
          windGlobal = false, gravityGlobal = false, mixGlobal = false;

@@ -133,6 +133,26 @@ void ConstraintTimeline::apply(Skeleton& sk, float time, const TimelineApply& ho
     ik.stretch = flags[size_t(key)] & 2;
 }
 
+void PhysicsResetTimeline::apply(Skeleton& sk, float time, const TimelineApply& how) const {
+    const float last = how.lastTime;
+    if (std::isnan(last) || times.empty()) return;
+    // Keys in (last, time]; a looping animation that wrapped passes (last, end] and [0, time]; the
+    // first apply passes the keys at 0 too.
+    const bool passed =
+        last > time ? times.back() > last || times.front() <= time
+        : last < 0  ? times.front() <= time
+                    : [&] {
+                          auto it = std::upper_bound(times.begin(), times.end(), last);
+                          return it != times.end() && *it <= time;
+                      }();
+    if (!passed) return;
+    if (constraint < 0) {
+        sk.resetPhysics();
+    } else if (PhysicsConstraint& c = sk.physicsConstraints[size_t(constraint)]; c.active) {
+        c.reset(sk);
+    }
+}
+
 void DeformTimeline::apply(Skeleton& sk, float time, const TimelineApply& how) const {
     Slot& s = sk.slots[size_t(slot)];
     if (!s.attachment || s.attachment->timelineAttachment != attachment) return;

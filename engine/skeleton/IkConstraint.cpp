@@ -31,7 +31,7 @@ bool intoFrame(const float m[4], float x, float y, float& ox, float& oy) {
 }
 
 void applyOne(Skeleton& sk, Bone& bone, float tx, float ty, bool compress, bool stretch, bool uniform, float alpha) {
-    if (!bone.appliedValid) bone.updateAppliedTransform(sk);
+    bone.readApplied(sk);
     float m[4], lx, ly;
     bone.parentFrame(sk, m);
     if (!intoFrame(m, tx - bone.worldXValue, ty - bone.worldYValue, lx, ly)) return;
@@ -59,8 +59,8 @@ float angleOf(float x, float y) { return atan2Deg(y, x); }
 
 void applyTwo(Skeleton& sk, Bone& parent, Bone& child, float tx, float ty, int bend, bool stretch, bool uniform,
               float softness, float alpha) {
-    if (!parent.appliedValid) parent.updateAppliedTransform(sk);
-    if (!child.appliedValid) child.updateAppliedTransform(sk);
+    parent.readApplied(sk);
+    child.readApplied(sk);
     float m[4], px, py;
     parent.parentFrame(sk, m);
     if (!intoFrame(m, tx - parent.worldXValue, ty - parent.worldYValue, px, py)) return;
@@ -120,17 +120,21 @@ void applyTwo(Skeleton& sk, Bone& parent, Bone& child, float tx, float ty, int b
         }
     }
 
-    // Softness eases the last stretch to full reach, so the knee does not snap straight.
+    // Softness eases the last stretch to full reach, so the knee does not snap straight. It scales
+    // with the parent and half with the child.
     float goal = dist;
-    float soft = softness * std::fabs(parent.ascaleX);
+    float soft = softness * std::fabs(parent.ascaleX) * (std::fabs(child.ascaleX) + 1) * 0.5f;
     if (soft > 0 && dist > maxReach - soft) {
         float q = std::min(1.0f, (dist - (maxReach - soft)) / (soft * 2));
         goal = maxReach - soft * (1 - q) * (1 - q);
     }
+    // Stretching sees the softened distance, which never passes full reach: softness wins. A parent
+    // scaled unevenly does not stretch at all.
     bool straight = false;
     float stretchBy = 1;
-    if (stretch && dist > maxReach && maxReach > kEpsilon) {
-        stretchBy = (dist / maxReach - 1) * alpha + 1;
+    const bool evenScale = std::fabs(std::fabs(parent.ascaleX) - std::fabs(parent.ascaleY)) <= 1e-4f;
+    if (stretch && evenScale && goal > maxReach && maxReach > kEpsilon) {
+        stretchBy = (goal / maxReach - 1) * alpha + 1;
         straight = true;
     }
 
@@ -196,7 +200,12 @@ void applyTwo(Skeleton& sk, Bone& parent, Bone& child, float tx, float ty, int b
 }  // namespace
 
 void IkConstraint::apply(Skeleton& sk) const {
-    if (mix == 0 || data->bones.empty()) return;
+    if (data->bones.empty()) return;
+    if (mix == 0) {
+        // 3.8 files leave the child of a chain to its constraint: posed as it stands.
+        if (data->bones.size() > 1 && !sk.reposeFromApplied()) sk.bones[size_t(data->bones[1])].updateWorldFromPose(sk);
+        return;
+    }
     const Bone& target = sk.bones[size_t(data->target)];
     Bone& first = sk.bones[size_t(data->bones[0])];
     if (data->bones.size() == 1)

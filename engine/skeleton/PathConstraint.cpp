@@ -21,7 +21,10 @@ void PathConstraint::setToSetupPose() {
 
 namespace {
 
-constexpr int kSegments = 10;  // straight pieces each curve is measured in
+// A whole curve's length is measured in four chords, as the editor measures it; where a position
+// falls inside the curve is then found on ten finer ones, scaled to that length.
+constexpr int kCurveChords = 4;
+constexpr int kSegments = 10;
 
 struct Cubic {
     float x0, y0, x1, y1, x2, y2, x3, y3;
@@ -66,23 +69,27 @@ void PathConstraint::apply(Skeleton& sk) {
     world_.resize(size_t(path->vertexCount) * 2);
     sk.computeWorldVertices(slot, *path, world_.data());
 
-    // Length of every curve, and of every straight piece of it, accumulated.
+    // Length of every curve, accumulated, and of every finer piece of it, accumulated per curve.
+    auto chords = [](const Cubic& c, int count, float* out) {
+        float px = c.x0, py = c.y0, len = 0;
+        for (int j = 1; j <= count; ++j) {
+            float x, y;
+            c.at(float(j) / float(count), x, y);
+            len += std::sqrt((x - px) * (x - px) + (y - py) * (y - py));
+            if (out) out[j - 1] = len;
+            px = x;
+            py = y;
+        }
+        return len;
+    };
     curveLengths_.resize(size_t(curves));
     segments_.resize(size_t(curves) * kSegments);
     float total = 0;
     for (int k = 0; k < curves; ++k) {
         Cubic c = curveOf(world_, k, points);
-        float px = c.x0, py = c.y0, len = 0;
-        for (int j = 1; j <= kSegments; ++j) {
-            float x, y;
-            c.at(float(j) / kSegments, x, y);
-            len += std::sqrt((x - px) * (x - px) + (y - py) * (y - py));
-            segments_[size_t(k) * kSegments + size_t(j - 1)] = len;
-            px = x;
-            py = y;
-        }
-        total += len;
+        total += chords(c, kCurveChords, nullptr);
         curveLengths_[size_t(k)] = total;
+        chords(c, kSegments, &segments_[size_t(k) * kSegments]);
     }
     // Without constant speed, positions follow the lengths the editor stored with the path.
     // (Open paths store one length more than they have curves; the last one means nothing.)
@@ -148,6 +155,9 @@ void PathConstraint::apply(Skeleton& sk) {
                 t = ends[k] > start ? local / (ends[k] - start) : 0;
             } else {
                 const float* seg = &segments_[size_t(k) * kSegments];
+                // The same share of the curve, on the finer measure.
+                float span = ends[k] - start;
+                local = span > 0 ? local / span * seg[kSegments - 1] : 0;
                 int j = int(std::lower_bound(seg, seg + kSegments, local) - seg);
                 j = std::min(j, kSegments - 1);
                 float before = j ? seg[j - 1] : 0, piece = seg[j] - before;
@@ -164,28 +174,45 @@ void PathConstraint::apply(Skeleton& sk) {
     }
 
     const bool chain = cd.rotateMode != RotateMode::Tangent;
+    // A mirrored path turns the offset the other way.
+    const Bone& pathBone = sk.bones[size_t(slot.bone)];
+    const float offset =
+        pathBone.a * pathBone.d - pathBone.b * pathBone.c < 0 ? -cd.offsetRotation : cd.offsetRotation;
+    // Plain chain mode hangs each bone from the previous one's tip, where it ends once turned, rather
+    // than from its place on the path (not with an offset rotation, which points the bone, and its
+    // tip, off the path).
+    const bool fromTip = cd.rotateMode == RotateMode::Chain && cd.offsetRotation == 0;
+    float startX = positions_[0], startY = positions_[1];
     for (int i = 0; i < n; ++i) {
         Bone& b = sk.bones[size_t(cd.bones[size_t(i)])];
         const float* p = &positions_[size_t(i) * 3];
-        b.worldXValue += (p[0] - b.worldXValue) * mixX;
-        b.worldYValue += (p[1] - b.worldYValue) * mixY;
-        if (mixRotate != 0) {
-            float angle = p[2];
-            float dx = p[3] - p[0], dy = p[4] - p[1], dist = std::sqrt(dx * dx + dy * dy);
-            if (chain && dist > kEpsilon) angle = atan2Deg(dy, dx);
-            if (cd.rotateMode == RotateMode::ChainScale) {
-                float len = b.data->length * std::sqrt(b.a * b.a + b.c * b.c);
-                if (len > kEpsilon) {
-                    float s = (dist / len - 1) * mixRotate + 1;
-                    b.a *= s;
-                    b.c *= s;
-                }
+        b.worldXValue += (startX - b.worldXValue) * mixX;
+        b.worldYValue += (startY - b.worldYValue) * mixY;
+        float dx = p[3] - startX, dy = p[4] - startY;
+        if (cd.rotateMode == RotateMode::ChainScale) {
+            float len = b.data->length * std::sqrt(b.a * b.a + b.c * b.c);
+            if (len > kEpsilon) {
+                float s = (std::sqrt(dx * dx + dy * dy) / len - 1) * mixRotate + 1;
+                b.a *= s;
+                b.c *= s;
             }
-            // A mirrored bone turns its offset the other way.
-            float offset = b.a * b.d - b.b * b.c < 0 ? -cd.offsetRotation : cd.offsetRotation;
-            rotateMatrix(b.a, b.b, b.c, b.d, wrapDegrees(angle + offset - atan2Deg(b.c, b.a)) * mixRotate);
         }
-        b.appliedValid = false;
+        startX = p[3];
+        startY = p[4];
+        if (mixRotate > 0) {
+            // Toward the next bone; along the path where the next one sits on this one's start.
+            float angle = !chain ? p[2] : gaps_[size_t(i)] < kEpsilon ? p[5] : atan2Deg(dy, dx);
+            float turn = wrapDegrees(angle - atan2Deg(b.c, b.a) + (fromTip ? 0 : offset));
+            if (fromTip) {
+                float sn, cs;
+                sinCosDeg(angle - atan2Deg(b.c, b.a), sn, cs);
+                float len = b.data->length;
+                startX += (len * (cs * b.a - sn * b.c) - dx) * mixRotate;
+                startY += (len * (sn * b.a + cs * b.c) - dy) * mixRotate;
+            }
+            rotateMatrix(b.a, b.b, b.c, b.d, turn * mixRotate);
+        }
+        sk.worldChanged(b);
     }
 }
 

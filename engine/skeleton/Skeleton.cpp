@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -32,8 +33,12 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(d
     for (size_t i = 0; i < pathConstraints.size(); ++i) pathConstraints[i].data = &data_->path[i];
     physicsConstraints.resize(data_->physics.size());
     for (size_t i = 0; i < physicsConstraints.size(); ++i) physicsConstraints[i].data = &data_->physics[i];
+    int major = 3;
+    if (!data_->version.empty()) std::sscanf(data_->version.c_str(), "%d", &major);
+    reposeFromApplied_ = major >= 4;
     updateActiveBones();
     setToSetupPose();
+    // Physics starts from the setup pose: the first pose after it already swings the bones.
     updateWorldTransform();
 }
 
@@ -65,12 +70,23 @@ void Skeleton::update(float dt) {
     if (std::isfinite(dt)) time_ += dt;
 }
 
+void Skeleton::resetPhysics() {
+    for (auto& c : physicsConstraints)
+        if (c.active) c.reset(*this);
+}
+
 void Skeleton::updateWorldTransform() {
-    // Constraints start from the pose the animations set.
-    for (auto& b : bones) std::memcpy(&b.ax, &b.x, sizeof(float) * 7);
+    // Constraints start from the pose the animations set. 3.8 files take it up as each bone is
+    // posed, so only the chain children their constraints pose need it beforehand.
+    if (reposeFromApplied_) {
+        for (auto& b : bones) std::memcpy(&b.ax, &b.x, sizeof(float) * 7);
+    } else {
+        for (int i : posedByConstraint_) bones[size_t(i)].applied = Bone::Applied::Pose;
+    }
     for (const Step& s : order_) {
         switch (s.kind) {
-        case 0: bones[size_t(s.index)].updateWorldTransform(*this); break;
+        case kBoneFromPose: bones[size_t(s.index)].updateWorldFromPose(*this); break;
+        case kBoneFromApplied: bones[size_t(s.index)].updateWorldTransform(*this); break;
         case 1 + int(ConstraintKind::Ik): ikConstraints[size_t(s.index)].apply(*this); break;
         case 1 + int(ConstraintKind::Transform): transformConstraints[size_t(s.index)].apply(*this); break;
         case 1 + int(ConstraintKind::Path): pathConstraints[size_t(s.index)].apply(*this); break;
@@ -83,6 +99,7 @@ void Skeleton::updateWorldTransform() {
 // frame, and their descendants are posed again after it.
 void Skeleton::buildUpdateOrder() {
     order_.clear();
+    posedByConstraint_.clear();
     const SkeletonData& d = *data_;
     std::vector<uint8_t> sorted(bones.size(), 0);
     std::vector<std::vector<int>> children(bones.size());
@@ -91,7 +108,7 @@ void Skeleton::buildUpdateOrder() {
     std::function<void(int)> sortBone = [&](int i) {
         if (sorted[size_t(i)]) return;
         if (bones[size_t(i)].parent >= 0) sortBone(bones[size_t(i)].parent);
-        order_.push_back({0, i});
+        order_.push_back({reposeFromApplied_ ? kBoneFromApplied : kBoneFromPose, i});
         sorted[size_t(i)] = 1;
     };
     std::function<void(int)> resetChildren = [&](int i) {
@@ -152,7 +169,14 @@ void Skeleton::buildUpdateOrder() {
         case ConstraintKind::Ik: {
             const auto& cd = d.ik[size_t(it.index)];
             sortBone(cd.target);
-            sortBone(cd.bones.front());
+            // 4.x poses a chain's child before the constraint, which leaves it as posed at mix 0;
+            // 3.8 has the constraint pose it (see IkConstraint::apply).
+            if (reposeFromApplied_) {
+                for (int b : cd.bones) sortBone(b);
+            } else {
+                sortBone(cd.bones.front());
+                if (cd.bones.size() > 1 && !sorted[size_t(cd.bones.back())]) posedByConstraint_.push_back(cd.bones.back());
+            }
             order_.push_back({kind, it.index});
             constrain(cd.bones);
             break;

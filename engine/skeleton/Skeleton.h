@@ -1,6 +1,7 @@
 // One posable instance of shared skeleton data: bones with local and world transforms, slots with
 // their attachment, colour and deform, the constraints, and the draw order.
 #pragma once
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,9 +24,13 @@ public:
     bool active = true;
 
     // The local values the world transform was last computed from: the pose, as constraints left it.
+    // Call readApplied before reading them.
     float ax = 0, ay = 0, arotation = 0, ascaleX = 1, ascaleY = 1, ashearX = 0, ashearY = 0;
-    // False once a constraint has moved the world transform itself; see updateAppliedTransform.
-    bool appliedValid = true;
+    // What the applied values are. 3.8 files pose bones from their local pose without copying it
+    // (Pose), and leave a world transform a constraint moved to be read back when needed (World);
+    // 4.x files keep them current.
+    enum class Applied : uint8_t { Current, Pose, World };
+    Applied applied = Applied::Current;
 
     // World transform, in the skeleton's space: columns (a, c) and (b, d) are the bone's x and y axes.
     float a = 1, b = 0, c = 0, d = 1, worldXValue = 0, worldYValue = 0;
@@ -47,12 +52,24 @@ public:
     void updateWorldFromPose(const Skeleton& skeleton);
     // Recovers applied values that give the current world transform (after a constraint moved it).
     void updateAppliedTransform(const Skeleton& skeleton);
+    // Brings the applied values up to date with the world transform.
+    void readApplied(const Skeleton& skeleton) {
+        if (applied == Applied::Pose) {
+            // As a block: posing reads them back in pairs, which a wide store hands on at once.
+            applied = Applied::Current;
+            std::memcpy(&ax, &x, sizeof(float) * 7);
+        } else if (applied == Applied::World) {
+            updateAppliedTransform(skeleton);
+        }
+    }
     // The 2x2 matrix m (a, b, c, d) through which the bone's local axes reach the skeleton: the world
     // axes are m times the local rotation, scale and shear. Exact for every mode but the two no-scale
     // ones, where it is the parent's rotation alone.
     void parentFrame(const Skeleton& skeleton, float m[4]) const;
 
 private:
+    template <bool kFromPose>
+    void poseFrom(const Skeleton& skeleton);
     // The inherit modes other than normal, given the local axes (la, lc) and (lb, ld).
     void updateWorldInherited(const Skeleton& skeleton, float la, float lb, float lc, float ld);
 };
@@ -86,6 +103,17 @@ public:
     // Advances the skeleton's clock (seconds), which physics constraints follow.
     void update(float dt);
     float time() const { return time_; }
+    // Restarts every active physics constraint from the current pose.
+    void resetPhysics();
+    // 4.x files: bones are posed from their applied values; 3.8 files: from their local pose.
+    bool reposeFromApplied() const { return reposeFromApplied_; }
+    // Call after a constraint set a bone's world transform directly. 4.x files keep the result in
+    // the applied values, so a bone posed again later keeps it; 3.8 files pose bones from their local
+    // values and recover the applied ones only when a later constraint reads them.
+    void worldChanged(Bone& bone) const {
+        if (reposeFromApplied_) bone.updateAppliedTransform(*this);
+        else bone.applied = Bone::Applied::World;
+    }
 
     Bone* findBone(const std::string& name);
     Slot* findSlot(const std::string& name);
@@ -120,16 +148,21 @@ public:
 
 private:
     struct Step {
-        uint8_t kind;  // 0: a bone, else 1 + ConstraintKind
+        uint8_t kind;  // 1 + ConstraintKind, or a bone posed from its pose or its applied values
         int index;
     };
+    static constexpr uint8_t kBoneFromPose = 0, kBoneFromApplied = 5;
     void updateActiveBones();
     void buildUpdateOrder();
     void meshWorldVertices(const Slot& slot, const Attachment& att, float* out) const;
     std::shared_ptr<const SkeletonData> data_;
     const Skin* skin_ = nullptr;
     std::vector<Step> order_;
+    std::vector<int> posedByConstraint_;  // 3.8: chain children not in the order before their constraint
     float time_ = 0;
+    // 4.x: bones in the update order are posed from their applied values, which constraints update;
+    // 3.8: from their local pose.
+    bool reposeFromApplied_ = false;
 };
 
 }  // namespace ww

@@ -99,6 +99,7 @@ public:
 
     std::string name;  // the JSON file name
     std::string version;  // "3.8.99", "4.1.23", ...
+    float referenceScale = 100;  // skeleton units physics wind and gravity are measured in (4.2)
     std::vector<BoneData> bones;
     std::vector<SlotData> slots;
     std::vector<std::unique_ptr<Skin>> skins;

@@ -129,6 +129,7 @@ void SkeletonJsonLoader::load(const json& root) {
     if (const json* sk = member(root, "skeleton")) {
         requireObject(*sk, "skeleton");
         d.version = str(*sk, "spine", "", "skeleton");
+        d.referenceScale = num(*sk, "referenceScale", 100, "skeleton") * scale;
     }
     int major = 3, minor = 8;
     if (!d.version.empty() && std::sscanf(d.version.c_str(), "%d.%d", &major, &minor) < 1) major = 3;
@@ -362,9 +363,9 @@ void SkeletonJsonLoader::readConstraints(const json& root) {
             float fps = num(j, "fps", 60, where);
             if (!(fps > 0)) fail(where, "\"fps\" must be above 0");
             c.step = 1 / fps;
-            c.inertia = num(j, "inertia", 1, where);
+            c.inertia = num(j, "inertia", 0.5f, where);
             c.strength = num(j, "strength", 100, where);
-            c.damping = num(j, "damping", 1, where);
+            c.damping = num(j, "damping", 0.85f, where);
             float mass = num(j, "mass", 1, where);
             if (!(mass > 0)) fail(where, "\"mass\" must be above 0");
             c.massInverse = 1 / mass;

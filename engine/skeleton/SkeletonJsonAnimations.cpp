@@ -499,7 +499,17 @@ void SkeletonJsonLoader::readPhysicsTimelines(Animation& anim, const json& obj, 
             for (int f = 0; f < 7; ++f)
                 if (kind == kFields[f]) field = f;
             if (field < 0) {
-                // "reset" keys (a restart of the simulation) are not played.
+                if (kind == "reset") {
+                    if (!arr.is_array()) fail(tw, "expected an array of keys");
+                    auto t = std::make_unique<PhysicsResetTimeline>();
+                    t->constraint = index;
+                    for (size_t i = 0; i < arr.size(); ++i)
+                        t->times.push_back(num(requireObject(arr[i], tw + " key " + std::to_string(i)), "time", 0, tw));
+                    std::sort(t->times.begin(), t->times.end());
+                    if (!t->times.empty()) anim.timelines.push_back(std::move(t));
+                    continue;
+                }
+                // Anything else a newer editor keys is left alone.
                 anim.duration = std::max(anim.duration, maxTime(arr, 0));
                 continue;
             }

@@ -66,7 +66,7 @@ void worldAbsolute(Skeleton& sk, const TransformConstraintData& d, const Mixes& 
             b.b = cs * s;
             b.d = sn * s;
         }
-        b.appliedValid = false;
+        sk.worldChanged(b);
     }
 }
 
@@ -99,16 +99,16 @@ void worldRelative(Skeleton& sk, const TransformConstraintData& d, const Mixes& 
             b.b = cs * s;
             b.d = sn * s;
         }
-        b.appliedValid = false;
+        sk.worldChanged(b);
     }
 }
 
 void localForm(Skeleton& sk, const TransformConstraintData& d, const Mixes& m, bool relative) {
     Bone& t = sk.bones[size_t(d.target)];
-    if (!t.appliedValid) t.updateAppliedTransform(sk);
+    t.readApplied(sk);
     for (int bi : d.bones) {
         Bone& b = sk.bones[size_t(bi)];
-        if (!b.appliedValid) b.updateAppliedTransform(sk);
+        b.readApplied(sk);
         if (relative) {
             b.arotation += (t.arotation + d.offsetRotation) * m.rotate;
             b.ax += (t.ax + d.offsetX) * m.x;

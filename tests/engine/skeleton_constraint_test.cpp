@@ -190,6 +190,60 @@ TEST_F(ConstraintTest, OneBoneIkStretchesCompressesAndSoftensTwoBone) {
     EXPECT_NEAR(tip(*s2.findBone("lower")).x, 200, 1e-2);
 }
 
+TEST_F(ConstraintTest, ChainIkAtMixZeroLeavesThePoseAsAnimated) {
+    for (const char* stem : {"constraints38", "constraints4"}) {
+        SCOPED_TRACE(stem);
+        auto data = load(stem);
+        ASSERT_NE(data, nullptr);
+        Skeleton sk(data);
+        // Solved first, so the knee is bent; then "relax" turns the mix to 0 and the shin by 20:
+        // both bones are where the pose puts them, not where the last solve left them.
+        pose(sk);
+        expectAt(*sk.findBone("lower"), 100, 0, 90);
+        pose(sk, "relax");
+        expectAt(*sk.findBone("upper"), 0, 0, 0);
+        expectAt(*sk.findBone("lower"), 100, 0, 20);
+        Vec2 end = tip(*sk.findBone("lower"));
+        EXPECT_NEAR(end.x, 100 + 93.9693f, kEps);
+        EXPECT_NEAR(end.y, 34.2020f, kEps);
+    }
+}
+
+TEST_F(ConstraintTest, IkStretchAfterSoftnessAndOnlyUnderAnEvenlyScaledParent) {
+    struct Case {
+        const char* name;
+        std::string json;
+        Vec2 goal;
+        Vec2 end;  // where the chain's end lands
+        float upperScale;  // the thigh's world scale along its length
+    };
+    const Case cases[] = {
+        // Softness 20 eases the last 20 of the 200 reach; the softened distance never passes full
+        // reach, so stretch has nothing to add.
+        {"soft, far", chain(R"(,"softness":20,"stretch":true)"), {240, 0}, {200, 0}, 1},
+        // 190 away: 10 into the soft band, eased to 200 - 20 * (1 - 10/40)^2 = 188.75.
+        {"soft, near", chain(R"(,"softness":20,"stretch":true)"), {190, 0}, {188.75f, 0}, 1},
+        // An evenly scaled thigh (2 x 2: reach 200 + 200) stretches to 500: by 1.25.
+        {"even parent", chain(R"(,"stretch":true)", R"(,"scaleX":2,"scaleY":2)"), {500, 0}, {500, 0}, 2.5f},
+        // Scaled 1 x 2 it does not stretch: the chain points at the target as far as it reaches,
+        // at most |(100 + 100 c, 200 s)| = 230.94, with c = 1/3.
+        {"uneven parent", chain(R"(,"stretch":true)", R"(,"scaleY":2)"), {300, 0}, {230.94f, 0}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto data = parse(c.json);
+        ASSERT_NE(data, nullptr);
+        Skeleton sk(data);
+        sk.findBone("goal")->x = c.goal.x;
+        sk.findBone("goal")->y = c.goal.y;
+        sk.updateWorldTransform();
+        Vec2 end = tip(*sk.findBone("lower"));
+        EXPECT_NEAR(end.x, c.end.x, 0.05);
+        EXPECT_NEAR(end.y, c.end.y, 0.05);
+        EXPECT_NEAR(sk.findBone("upper")->worldScaleX(), c.upperScale, 1e-3);
+    }
+}
+
 // --- transform constraints ----------------------------------------------------------------------
 
 TEST_F(ConstraintTest, TransformConstraintCopiesHalfTheTargetsRotation) {
@@ -264,11 +318,13 @@ TEST_F(ConstraintTest, BonesSpacedAlongAStraightAndACircularPath) {
         expectAt(*sk.findBone("p1"), 20, -200, 0);
         expectAt(*sk.findBone("p2"), 80, -200, 0);
         expectAt(*sk.findBone("p3"), 140, -200, 0);
-        // The ring of radius 100 around (0, 300): a bone every eighth of a turn, along the tangent.
-        // (Lengths measured in ten pieces per curve fall short of the arc by about 0.1 %.)
-        expectAt(*sk.findBone("r1"), 100, 300, 90, 0.2f);
-        expectAt(*sk.findBone("r2"), 70.7107f, 370.7107f, 135, 0.2f);
-        expectAt(*sk.findBone("r3"), 0, 400, 180, 0.2f);
+        // The ring of radius 100 around (0, 300), four quarter curves: a bone every 78.54 (an eighth
+        // of the true circumference), along the tangent. A quarter measures 156.09 in the four chords
+        // the editor measures whole curves in, so the second bone sits 0.503 of the way along the
+        // first quarter (on its ten-chord measure) and the third 1.0 into the second quarter.
+        expectAt(*sk.findBone("r1"), 100, 300, 90, 1e-2f);
+        expectAt(*sk.findBone("r2"), 70.3585f, 371.0611f, 135.2829f, 1e-2f);
+        expectAt(*sk.findBone("r3"), -1.0103f, 399.995f, 180.5671f, 1e-2f);
     }
 }
 
@@ -334,6 +390,47 @@ TEST_F(ConstraintTest, PathModes) {
     EXPECT_NEAR(b.worldScaleX(), 1.2f, 1e-3);
 }
 
+TEST_F(ConstraintTest, ChainModeHangsEachBoneFromThePreviousOnesTip) {
+    // Straight up the y axis, bones 50 long placed 100 apart: each turns toward the next place on
+    // the path and the next one starts where its tip ends, not at its own place.
+    auto rig = [](const std::string& c) {
+        return R"({"skeleton":{"spine":"4.1.0"},"bones":[{"name":"root"},
+            {"name":"a","parent":"root","length":50},{"name":"b","parent":"root","length":50},
+            {"name":"c","parent":"root","length":50}],
+            "slots":[{"name":"rail","bone":"root","attachment":"line"}],
+            "skins":[{"name":"default","attachments":{"rail":{"line":{"type":"path","vertexCount":6,
+            "vertices":[0,-100,0,0,0,100,0,200,0,300,0,400]}}}}],
+            "path":[{"name":"p","bones":["a","b","c"],"target":"rail","positionMode":"fixed",
+            "spacingMode":"fixed","spacing":100)" + c + "}]}";
+    };
+    struct Case {
+        const char* name;
+        std::string json;
+        float yb, yc, rotation;
+    };
+    const Case cases[] = {
+        {"chain", rig(R"(,"rotateMode":"chain")"), 50, 100, 90},
+        // Half the turn: the start moves half of the way from the place to the tip, 100 + (50 - 100) / 2,
+        // then 200 + (50 - 125) / 2.
+        {"chain, half the mix", rig(R"(,"rotateMode":"chain","mixRotate":0.5)"), 75, 162.5f, 45},
+        // An offset rotation, chain scale and tangents keep the places on the path.
+        {"chain with an offset", rig(R"(,"rotateMode":"chain","rotation":10)"), 100, 200, 100},
+        {"chain scale", rig(R"(,"rotateMode":"chainScale")"), 100, 200, 90},
+        {"tangent", rig(""), 100, 200, 90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto data = parse(c.json);
+        ASSERT_NE(data, nullptr);
+        Skeleton sk(data);
+        EXPECT_NEAR(sk.findBone("a")->worldY(), 0, 1e-2);
+        EXPECT_NEAR(sk.findBone("b")->worldY(), c.yb, 1e-2);
+        EXPECT_NEAR(sk.findBone("c")->worldY(), c.yc, 1e-2);
+        EXPECT_NEAR(sk.findBone("c")->worldX(), 0, 1e-2);
+        EXPECT_NEAR(sk.findBone("b")->worldRotation(), c.rotation, 1e-2);
+    }
+}
+
 TEST_F(ConstraintTest, PathWithoutConstantSpeedUsesTheStoredLengths) {
     // One curve from (0, 0) to (300, 0) with both handles near the start: the curve's speed varies.
     std::string json = R"({"skeleton":{"spine":"4.1.0"},"bones":[{"name":"root"},{"name":"a","parent":"root"}],
@@ -379,6 +476,30 @@ TEST_F(ConstraintTest, ConstraintsRunInTheFilesOrderAndChildrenFollowTheBonesThe
     Skeleton sk2(before);
     expectAt(*sk2.findBone("follow"), -20, 0, 0);  // copied before IK turned it
     expectAt(*sk2.findBone("arm"), 0, 0, 90);
+}
+
+TEST_F(ConstraintTest, ABoneAConstraintMovedKeepsItWhenPosedAgainIn4xOnly) {
+    // "turn" (order 0) copies the 90 of "aim" onto the child's world rotation; "lean" (order 1) then
+    // turns the parent to 30, so the child is posed again after it. 4.x poses it from the applied
+    // values "turn" left (90 on a parent at 0), 3.8 from its own pose (0).
+    for (const char* version : {"3.8.99", "4.1.0"}) {
+        SCOPED_TRACE(version);
+        auto data = parse(std::string(R"({"skeleton":{"spine":")") + version + R"("},"bones":[{"name":"root"},
+            {"name":"parent","parent":"root","length":100},{"name":"child","parent":"parent","x":100},
+            {"name":"aim","parent":"root","rotation":90},{"name":"tilt","parent":"root","rotation":30}],
+            "transform":[
+              {"name":"turn","order":0,"bones":["child"],"target":"aim","translateMix":0,"scaleMix":0,"shearMix":0,
+               "mixX":0,"mixScaleX":0,"mixShearY":0},
+              {"name":"lean","order":1,"bones":["parent"],"target":"tilt","translateMix":0,"scaleMix":0,"shearMix":0,
+               "mixX":0,"mixScaleX":0,"mixShearY":0}]})");
+        ASSERT_NE(data, nullptr);
+        Skeleton sk(data);
+        for (int frame = 0; frame < 2; ++frame) {  // and the same again on the next frame
+            pose(sk);
+            expectAt(*sk.findBone("parent"), 0, 0, 30);
+            expectAt(*sk.findBone("child"), 86.6025f, 50, version[0] == '4' ? 120 : 30);
+        }
+    }
 }
 
 TEST_F(ConstraintTest, ConstraintTimelinesKeyMixesAndPositions) {
@@ -514,6 +635,128 @@ TEST_F(ConstraintTest, PhysicsLeavesABoneAtRestAsPosedAndSwingsAMovedOne) {
         sk.updateWorldTransform();
     }
     expectAt(*sk.findBone("ear"), 10, 0, 0, 1e-2f);
+}
+
+namespace {
+// A 4.2 skeleton with one bone "ear" (50 long) under "root" and one physics constraint "floppy" on it.
+std::string physicsRig(const std::string& constraint, const std::string& skeleton = "",
+                       const std::string& animations = "") {
+    return R"({"skeleton":{"spine":"4.2.09")" + skeleton + R"(},"bones":[{"name":"root"},
+        {"name":"ear","parent":"root","length":50}],
+        "physics":[{"name":"floppy","bone":"ear","fps":64)" + constraint + "}]" +
+           (animations.empty() ? "" : R"(,"animations":)" + animations) + "}";
+}
+void step(Skeleton& sk, float dt) {
+    sk.update(dt);
+    sk.updateWorldTransform();
+}
+}  // namespace
+
+TEST_F(ConstraintTest, PhysicsLagsOnTheFirstMoveFromTheSetupPose) {
+    // The skeleton starts at rest in its setup pose; the head then jumps 10 to the right. fps 64 and
+    // updates of 1/64 or 1/128 keep the clock exact.
+    struct Case {
+        const char* name;
+        std::string constraint;
+        float dt;
+        float x;  // where the ear is shown
+    };
+    const Case cases[] = {
+        // Less than a step: only inertia, applied at once. All of it keeps the ear where it was.
+        {"full inertia", R"(,"x":1,"inertia":1)", 1.0f / 128, 0},
+        {"half inertia", R"(,"x":1,"inertia":0.5)", 1.0f / 128, 5},
+        // The drag is limited to 640 per second: 5 in 1/128 s.
+        {"limited", R"(,"x":1,"inertia":1,"limit":640)", 1.0f / 128, 5},
+        // One step: the spring (strength 100, mass 1) pulls the offset -10 at 10 * 100 / 64 per second
+        // for 1/64 s: -10 + 15.625 / 64. Damping 1 loses nothing.
+        {"one step", R"(,"x":1,"inertia":1,"damping":1)", 1.0f / 64, 10 - 9.755859f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto data = parse(physicsRig(c.constraint));
+        ASSERT_NE(data, nullptr);
+        Skeleton sk(data);
+        sk.findBone("root")->x = 10;
+        step(sk, c.dt);
+        EXPECT_NEAR(sk.findBone("ear")->worldX(), c.x, 1e-3);
+    }
+
+    // Free to turn, the ear's tip stays behind instead: lifted by 10, the ear turns to point at
+    // where its tip was, down by atan(10 / 50) = 11.31 degrees.
+    auto data = parse(physicsRig(R"(,"rotate":1,"inertia":1)"));
+    ASSERT_NE(data, nullptr);
+    Skeleton sk(data);
+    sk.findBone("root")->y = 10;
+    step(sk, 1.0f / 128);
+    EXPECT_NEAR(sk.findBone("ear")->worldRotation(), -11.3099f, 1e-3);
+    EXPECT_NEAR(tip(*sk.findBone("ear")).x, 49.0290f, 1e-3);  // 50 cos 11.31
+    EXPECT_NEAR(tip(*sk.findBone("ear")).y, 0.1942f, 1e-3);  // 10 - 50 sin 11.31
+}
+
+TEST_F(ConstraintTest, PhysicsGravityAndWindScaleWithTheReferenceScale) {
+    // No spring, no damping: the ear falls freely. Each 1/64 s step adds gravity * referenceScale / 64
+    // to the speed before moving, so after n steps it has fallen g * f * n (n + 1) / 2 / 64^2.
+    struct Case {
+        const char* name;
+        std::string constraint, skeleton;
+        float x, y;  // after one second
+    };
+    const float fall = 64 * 65 / 2.0f / 4096;  // n (n + 1) / 2 / 64^2 for n = 64
+    const Case cases[] = {
+        {"gravity", R"(,"y":1,"gravity":10)", "", 0, -1000 * fall},
+        {"reference scale 50", R"(,"y":1,"gravity":10)", R"(,"referenceScale":50)", 0, -500 * fall},
+        {"wind", R"(,"x":1,"wind":-3)", "", -300 * fall, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto data = parse(physicsRig(c.constraint + R"(,"strength":0,"damping":1)", c.skeleton));
+        ASSERT_NE(data, nullptr);
+        Skeleton sk(data);
+        for (int i = 0; i < 64; ++i) step(sk, 1.0f / 64);
+        EXPECT_NEAR(sk.findBone("ear")->worldX(), c.x, 1e-2);
+        EXPECT_NEAR(sk.findBone("ear")->worldY(), c.y, 1e-2);
+    }
+
+    // A bone free to turn, pointing sideways, swings down under gravity and settles hanging.
+    auto data = parse(physicsRig(R"(,"rotate":1,"gravity":50,"strength":0)"));
+    ASSERT_NE(data, nullptr);
+    Skeleton sk(data);
+    step(sk, 1.0f / 64);
+    EXPECT_LT(sk.findBone("ear")->worldRotation(), 0);
+    for (int i = 0; i < 64 * 20; ++i) step(sk, 1.0f / 64);
+    EXPECT_NEAR(sk.findBone("ear")->worldRotation(), -90, 0.5);
+    EXPECT_NEAR(tip(*sk.findBone("ear")).y, -50, 0.1);
+}
+
+TEST_F(ConstraintTest, PhysicsResetKeysRestartTheSimulationWhenPassed) {
+    // The head jumps and the ear lags; a reset key at 0.5 (for this constraint, or for all with an
+    // empty name) puts it back where it is posed once the animation passes it.
+    for (const char* name : {"floppy", ""}) {
+        SCOPED_TRACE(name);
+        auto data = parse(physicsRig(R"(,"x":1,"inertia":1,"damping":1)", "",
+                                     std::string(R"({"calm":{"physics":{")") + name +
+                                         R"(":{"reset":[{"time":0.5}]}}}})"));
+        ASSERT_NE(data, nullptr);
+        EXPECT_FLOAT_EQ(data->findAnimation("calm")->duration, 0.5f);
+        Skeleton sk(data);
+        AnimationState state(data);
+        state.setAnimation(0, "calm", false);
+        sk.findBone("root")->x = 10;
+        auto frame = [&](float dt) {
+            state.update(dt);
+            state.apply(sk);
+            step(sk, dt);
+        };
+        frame(1.0f / 128);
+        EXPECT_NEAR(sk.findBone("ear")->worldX(), 0, 1e-3);  // lagging; the key is still ahead
+        frame(0.25f);
+        EXPECT_LT(sk.findBone("ear")->worldX(), 9.9f);
+        frame(0.25f);  // passes 0.5: starts again from rest where the ear is posed
+        EXPECT_NEAR(sk.findBone("ear")->worldX(), 10, 1e-3);
+        sk.findBone("root")->x = 20;  // and lags again from there
+        frame(1.0f / 128);
+        EXPECT_LT(sk.findBone("ear")->worldX(), 19);
+    }
 }
 
 TEST_F(ConstraintTest, BrokenConstraintsAreRefusedWithTheirPlace) {
