@@ -372,7 +372,7 @@ void MainScreen::onTouchesMoved(const std::vector<Touch*>& ts) {
 void MainScreen::onTouchesEnded(const std::vector<Touch*>& ts) {
     if (ts.empty()) return;
     lastTouch = convertTouchToNodeSpace(ts[0]->getLocation());
-    log("ccp(POSX*%0.2f,POSY*%0.2f)", lastTouch.x, lastTouch.y);
+    logDebug("ccp(POSX*%0.2f,POSY*%0.2f)", lastTouch.x, lastTouch.y);
 }
 
 void MainScreen::onBackKey() {

@@ -192,8 +192,8 @@ const char* VyxMultiLanguageString(const char* key) {
         if (size_t(kEnglish) < texts.size()) i = kEnglish;
         else return showKey();
     }
-    ww::log("String %s", texts[size_t(i)].c_str());
-    ww::log("LanguageID %d", i);
+    ww::logDebug("String %s", texts[size_t(i)].c_str());
+    ww::logDebug("LanguageID %d", i);
     return texts[size_t(i)].c_str();
 }
 

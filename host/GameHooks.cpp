@@ -83,6 +83,7 @@ GameHooks gameHooks(const Options&) {
 }
 
 int runWindow(const Options& o) {
+    ww::setLogThreshold(o.logLevel);
     DesktopOptions d;
     d.window = {float(o.width), float(o.height)};
     d.dataDir = o.dataDir;

@@ -150,6 +150,8 @@ int runHeadless(const Options& o, const GameHooks& hooks, const LiveScript& live
         traceFile.write(e);
         if (live.observe) live.observe(e);
     });
+    const ww::LogLevel thresholdBefore = ww::logThreshold();
+    ww::setLogThreshold(o.logLevel);
     ww::setLogSink([&](const std::string& line, ww::LogLevel level) {
         std::fprintf(stderr, "%s\n", ww::logLinePrefixed(line, level).c_str());
         ww::trace::emit("log", {{"text", line}, {"level", ww::logLevelName(level)}});
@@ -326,6 +328,7 @@ int runHeadless(const Options& o, const GameHooks& hooks, const LiveScript& live
     if (hooks.shutdown) hooks.shutdown();
     ww::trace::setSink(nullptr);
     ww::setLogSink(nullptr);
+    ww::setLogThreshold(thresholdBefore);
     return rc;
 }
 

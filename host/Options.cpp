@@ -11,8 +11,11 @@ namespace wwhost {
 
 const char* usageText() {
     return "usage: wigglewoof [--size WxH] [--data-dir DIR] [--assets DIR] [--device-language NAME] [--stats]\n"
+           "                  [--log LEVEL]\n"
            "       wigglewoof --headless [--size WxH] [--seed N] [--data-dir DIR] [--device-language NAME]\n"
            "                  [--script FILE] [--trace FILE] [--until SECONDS] [--stats] [--render] [--assets DIR]\n"
+           "                  [--log LEVEL]\n"
+           "log levels: debug info (the default) warning error\n"
            "languages: english chinese french italian german spanish dutch russian korean japanese\n"
            "           hungarian portuguese arabic\n";
 }
@@ -78,6 +81,12 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error, bool* h
                 return false;
             }
             o->deviceLanguage = v;
+        } else if (a == "--log") {
+            if (!value(&v)) return false;
+            if (!ww::logLevelFromName(v, &o->logLevel)) {
+                *error = "--log wants debug, info, warning or error, not \"" + v + "\"";
+                return false;
+            }
         } else if (a == "--data-dir") {
             if (!value(&o->dataDir)) return false;
         } else if (a == "--script") {

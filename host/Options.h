@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/Log.h"
+
 namespace wwhost {
 
 struct Options {
@@ -17,6 +19,8 @@ struct Options {
     double until = -1;  // seconds of simulated time; < 0: until the script ends
     bool stats = false;  // headless: the summary at the end; window: a line at each scene's first frame
     bool render = false;
+    // The lowest level that reaches stderr and the trace (--log); debug shows the trace-only lines.
+    ww::LogLevel logLevel = ww::LogLevel::Info;
     // When the program started, for the window's --stats lines.
     std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
 };

@@ -75,7 +75,7 @@ void PlayArea::onTouchesCancelled(const Touches& ts) { endTouches(ts, &Activity:
 
 void PlayArea::endTouches(const Touches& ts, void (Activity::*step)(const Touches&)) {
     setTouchPoint(ts);
-    ww::log("[%d]->setPosition(ccp(%0.2f*POSX,%0.2f*POSY));", touchLogCounter++, touchPoint.x, touchPoint.y);
+    ww::logDebug("[%d]->setPosition(ccp(%0.2f*POSX,%0.2f*POSY));", touchLogCounter++, touchPoint.x, touchPoint.y);
 
     // The puppies turn sad 25 s after the last finger lifted.
     scheduleSadExpressions(kSadAfter);

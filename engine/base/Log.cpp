@@ -1,5 +1,6 @@
 #include "engine/base/Log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -11,16 +12,32 @@ LogSink& sink() {
     static LogSink s;
     return s;
 }
+// Host threads log too (the host's callbacks), so the threshold is read without a lock.
+std::atomic<int> threshold{int(LogLevel::Info)};
 }  // namespace
 
 const char* logLevelName(LogLevel level) {
     switch (level) {
+        case LogLevel::Debug: return "debug";
         case LogLevel::Warning: return "warning";
         case LogLevel::Error: return "error";
         case LogLevel::Info: break;
     }
     return "info";
 }
+
+bool logLevelFromName(const std::string& name, LogLevel* level) {
+    for (LogLevel l : {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error})
+        if (name == logLevelName(l)) {
+            *level = l;
+            return true;
+        }
+    return false;
+}
+
+void setLogThreshold(LogLevel level) { threshold.store(int(level), std::memory_order_relaxed); }
+LogLevel logThreshold() { return LogLevel(threshold.load(std::memory_order_relaxed)); }
+bool logEnabled(LogLevel level) { return int(level) >= threshold.load(std::memory_order_relaxed); }
 
 std::string logLinePrefixed(const std::string& line, LogLevel level) {
     return level == LogLevel::Info ? line : std::string(logLevelName(level)) + ": " + line;
@@ -36,6 +53,7 @@ void setLogSink(std::function<void(const std::string&)> s) {
 void setLogSink(std::nullptr_t) { sink() = nullptr; }
 
 void logLine(const std::string& line, LogLevel level) {
+    if (!logEnabled(level)) return;
     if (sink()) {
         sink()(line, level);
     } else {
@@ -45,6 +63,7 @@ void logLine(const std::string& line, LogLevel level) {
 
 namespace {
 void logFormatted(LogLevel level, const char* fmt, va_list ap) {
+    if (!logEnabled(level)) return;
     va_list ap2;
     va_copy(ap2, ap);
     int n = std::vsnprintf(nullptr, 0, fmt, ap);
@@ -54,6 +73,13 @@ void logFormatted(LogLevel level, const char* fmt, va_list ap) {
     logLine(s, level);
 }
 }  // namespace
+
+void logDebug(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    logFormatted(LogLevel::Debug, fmt, ap);
+    va_end(ap);
+}
 
 void log(const char* fmt, ...) {
     va_list ap;

@@ -27,6 +27,8 @@ Headless::Headless(Size frame, uint64_t seed) {
     audio::setBackend(std::make_unique<SilentAudio>());
     audio::reset();
     trace::setSink([this](const nlohmann::json& e) { events_.push_back(e); });
+    thresholdBefore_ = logThreshold();
+    setLogThreshold(LogLevel::Debug);
     setLogSink([this](const std::string& line, LogLevel level) {
         logs_.push_back(line);
         logLevels_.push_back(level);
@@ -48,6 +50,7 @@ Headless::~Headless() {
     settings::close();
     trace::setSink(nullptr);
     setLogSink(nullptr);
+    setLogThreshold(thresholdBefore_);
     audio::setBackend(nullptr);
     host::clearMethods();
     std::error_code ec;
@@ -110,7 +113,7 @@ std::vector<double> Headless::times(const std::string& kind, const std::string& 
 std::vector<std::string> Headless::problems() const {
     std::vector<std::string> out;
     for (size_t i = 0; i < logs_.size(); ++i)
-        if (logLevels_[i] != LogLevel::Info) out.push_back(logs_[i]);
+        if (logLevels_[i] >= LogLevel::Warning) out.push_back(logs_[i]);
     return out;
 }
 

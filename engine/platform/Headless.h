@@ -1,5 +1,7 @@
 // A deterministic, windowless run of the engine: fixed 1/60 s steps, silent audio, a null renderer,
 // and every sound, host call, log line and setting recorded. Used by the tests and the headless driver.
+// Debug lines are recorded too (the log threshold is debug while a Headless lives), so a test can
+// assert on the trace-only lines that the program itself hides unless asked.
 #pragma once
 #include <string>
 #include <vector>
@@ -51,7 +53,7 @@ public:
     const std::vector<std::string>& logLines() const { return logs_; }
     // The level of each of logLines(), in the same order.
     const std::vector<LogLevel>& logLevels() const { return logLevels_; }
-    // The lines logged at level warning or error.
+    // The lines logged at level warning or error (debug and info are not problems).
     std::vector<std::string> problems() const;
     bool logged(const std::string& text) const;
     void clearRecords();
@@ -65,6 +67,7 @@ private:
     std::vector<LogLevel> logLevels_;
     std::string dataDir_;
     bool echo_ = false;
+    LogLevel thresholdBefore_ = LogLevel::Info;
 };
 
 }  // namespace ww

@@ -148,6 +148,22 @@ TEST_P(ChildVisitTest, OnePuppyPlaysEveryActivityTheOtherFollowsItsWishesBothUnt
 
     EXPECT_TRUE(h.problems().empty()) << ::testing::PrintToString(h.problems());
     for (const std::string& line : h.logLines()) EXPECT_EQ(line.find("Assert failed"), std::string::npos) << line;
+
+    // At the default level a grown-up reads what happened; the trace-only lines (bare numbers,
+    // positions, layout dumps, per-touch counters) are kept at debug.
+    auto starts = [](const std::string& line, const char* head) { return line.rfind(head, 0) == 0; };
+    for (size_t i = 0; i < h.logLines().size(); ++i) {
+        const std::string& line = h.logLines()[i];
+        const bool number = !line.empty() && line.find_first_not_of("0123456789") == std::string::npos;
+        if (number || line.find("->setPosition(") != std::string::npos || starts(line, "ccp(") ||
+            starts(line, "Layer ") || starts(line, "SampooNo = ")) {
+            EXPECT_EQ(h.logLevels()[i], ww::LogLevel::Debug) << line;
+        }
+        if (starts(line, "Phase No : ") || starts(line, "Go To choose Character Scene") ||
+            starts(line, "Replace Level Screen") || starts(line, "Image Captured Successfully")) {
+            EXPECT_EQ(h.logLevels()[i], ww::LogLevel::Info) << line;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, ChildVisitTest,

@@ -40,10 +40,10 @@ float jetOffsetX(bool wide, float touchX) {
     const float posX = POSX();
     for (const JetBand& band : kWideJet)
         if (touchX < band.below * posX) {
-            ww::log("%s", band.line);
+            ww::logDebug("%s", band.line);
             return band.dx;
         }
-    ww::log("ELSE");
+    ww::logDebug("ELSE");
     return -150;
 }
 
@@ -89,7 +89,7 @@ void BathActivity::P2_dirtScan() {
     const ww::Rect spray = bath.showerSpray->boundingBox();
     for (int n = 1; n < BathState::kSlots; ++n) {
         if (n == 4 || !bath.washRects[n].intersectsRect(spray)) continue;
-        ww::log("%d", n);
+        ww::logDebug("%d", n);
         ww::Node* target = n == 2 ? static_cast<ww::Node*>(bath.earDirt) : bath.dustSpots[n];
         if (!target) continue;
         target->runAction(ww::Sequence::create({ww::FadeTo::create(1.0f, 0), ww::ScaleTo::create(0, 0)}));
@@ -138,7 +138,7 @@ void BathActivity::P2_washingScan() {
                     small->setScale(0);
                     small->setOpacity(0);
                     small->setVisible(false);
-                    ww::log("SampooNo = %d", walk + 1);
+                    ww::logDebug("SampooNo = %d", walk + 1);
                     break;
                 }
             }

@@ -46,7 +46,7 @@ bool BathActivity::touchesBegan(const Touches&) {
     if (!root_ || root_->getScaleX() <= 0) return false;
     BathState& b = bath;
     const float posX = POSX(), posY = POSY();
-    ww::log("Layer %0.2f", root_->getScaleX());
+    ww::logDebug("Layer %0.2f", root_->getScaleX());
     b.bathIdleCounter = 0;
 
     const ww::Vec2 bottle = b.shampooBottle->getPosition();

@@ -237,7 +237,7 @@ void ToysActivity::charAnimPlayingView() {
         "idle_happy_looking_left_side_EB", "idle_happy_looking_up_side_EB", "idle_normal",
         "idle_happy_looking_down_side_EB",
     };
-    ww::log("Random Animation");
+    ww::logDebug("Random Animation");
     if (!toys.playingPuppy) return;
     toys.playingPuppy->clearTrack(0);
     toys.playingPuppy->addAnimation(0, kAnimations[ww::random::next() % 10u], false, 0);
