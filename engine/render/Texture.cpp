@@ -103,10 +103,10 @@ bool pngSize(const std::vector<uint8_t>& d, int64_t* w, int64_t* h) {
 // would have it read the same bytes again forever.
 bool pngChunksFit(const std::vector<uint8_t>& d, std::string* why) {
     size_t pos = 8;
-    while (pos + 12 <= d.size()) {
+    while (pos + 8 <= d.size()) {
         uint32_t len = be32(&d[pos]);
-        size_t left = d.size() - pos - 12;
-        if (len > 0x7FFFFFFFu || len > left) {
+        size_t left = d.size() - pos - 8;  // for the data and the 4-byte checksum
+        if (len > 0x7FFFFFFFu || size_t(len) + 4 > left) {
             char type[5] = {0};
             for (int i = 0; i < 4; ++i) {
                 char c = char(d[pos + 4 + size_t(i)]);
