@@ -194,16 +194,19 @@ TEST_F(ShellTest, LaterRendererInitialisationRestoresGraphicsWithoutRelaunching)
     EXPECT_FLOAT_EQ(Director::get().frameToDesign({400, 300}).x, 512);
 }
 
-TEST_F(ShellTest, ScaleMyViewReadsTheNumberLikeAtoiAndClampsHugeOnes) {
+TEST_F(ShellTest, ScaleMyViewReadsTheNumberLikeAtoiAndHoldsTheScaleToASaneRange) {
     struct Case {
         const char* text;
         int n;
+        float percent;  // what the view shrinks to
     };
     const Case cases[] = {
-        {"90", 90},         {"99", 99},       {"", 0},          {"abc", 0},
-        {" +42x", 42},      {"-7", -7},   {"\t\n 12", 12},  {"+-3", 0},
-        {"007", 7},         {"2147483647", INT_MAX},           {"99999999999999999999", INT_MAX},
-        {"-2147483648", INT_MIN},             {"-99999999999999999999", INT_MIN},
+        {"90", 90, 91},         {"99", 99, 100},           {"49", 49, 50},     {"", 0, 50},
+        {"abc", 0, 50},         {"0", 0, 50},              {"-5", -5, 50},     {"-12abc", -12, 50},
+        {" +42x", 42, 50},      {"\t\n 72", 72, 73},       {"+-3", 0, 50},     {"007", 7, 50},
+        {"100", 100, 100},      {"99999999999", INT_MAX, 100},                 {"2147483647", INT_MAX, 100},
+        {"99999999999999999999", INT_MAX, 100},            {"-2147483648", INT_MIN, 50},
+        {"-99999999999999999999", INT_MIN, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\"");
@@ -211,9 +214,13 @@ TEST_F(ShellTest, ScaleMyViewReadsTheNumberLikeAtoiAndClampsHugeOnes) {
         IsScaleWithAnimation = false;
         h->clearRecords();
         AndroidJNI::ScaleMyView(c.text);
-        EXPECT_FLOAT_EQ(ScalePixels.load(), float(double(c.n) + 1.0));
+        EXPECT_FLOAT_EQ(ScalePixels.load(), c.percent);
         EXPECT_TRUE(IsScaleWithAnimation.load());
         EXPECT_TRUE(h->logged(std::to_string(c.n) + " View Scale"));
+        // Held values say so; a request inside the range is no warning.
+        const bool held = c.percent != float(double(c.n) + 1.0);
+        EXPECT_EQ(h->problems().size(), held ? 1u : 0u) << ::testing::PrintToString(h->logLines());
+        if (held) EXPECT_TRUE(h->logged("held at " + std::to_string(int(c.percent)) + " % of the height"));
     }
     EXPECT_EQ(parseViewScale(nullptr), 0);
     EXPECT_TRUE(wwhost::hostCallback("ScaleMyView", "90"));
@@ -299,7 +306,8 @@ TEST_F(ShellTest, RequestFromAHostThreadRacesTheFrameLoopSafely) {
     constexpr int kRequests = 2000;
     std::atomic<bool> done{false};
     std::thread host([&] {
-        for (int i = 1; i <= kRequests; ++i) ww_host_scale_my_view(std::to_string(1000 + i).c_str());
+        // Every value inside the range, each differing from the one before.
+        for (int i = 1; i <= kRequests; ++i) ww_host_scale_my_view(std::to_string(49 + i % 50).c_str());
         done = true;
     });
     while (!done) h->step();
@@ -307,16 +315,17 @@ TEST_F(ShellTest, RequestFromAHostThreadRacesTheFrameLoopSafely) {
     h->step(40);
 
     EXPECT_FALSE(sawStartValue);
-    EXPECT_FLOAT_EQ(ScalePixels.load(), float(1000 + kRequests + 1));
+    const int last = 49 + kRequests % 50;
+    EXPECT_FLOAT_EQ(ScalePixels.load(), float(last + 1));
     EXPECT_FALSE(IsScaleWithAnimation.load());
-    EXPECT_FLOAT_EQ(layer->getScaleY(), float(1000 + kRequests + 1) / 100.0f);
+    EXPECT_FLOAT_EQ(layer->getScaleY(), float(last + 1) / 100.0f);
     // Every log line was written on the main thread, in the order the host sent them.
     std::vector<std::string> lines;
     for (auto& l : h->logLines())
         if (l.find("View Scale") != std::string::npos) lines.push_back(l);
     ASSERT_EQ(lines.size(), size_t(kRequests));
-    EXPECT_EQ(lines.front(), "1001 View Scale");
-    EXPECT_EQ(lines.back(), std::to_string(1000 + kRequests) + " View Scale");
+    EXPECT_EQ(lines.front(), "50 View Scale");
+    EXPECT_EQ(lines.back(), std::to_string(last) + " View Scale");
 }
 
 TEST_F(ShellTest, SettledLanguageComesFromTheDeviceUnlessThePlayerChoseOne) {
