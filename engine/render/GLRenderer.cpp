@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Device.h"
 #include "engine/render/GLApi.h"
 #include "engine/render/GLInternal.h"
 #include "engine/render/RenderTexture.h"
@@ -158,7 +159,39 @@ std::unique_ptr<GLRenderer> GLRenderer::create(SDL_Window* window, bool ownWindo
     r->targets_.resize(1);
     live().push_back(r.get());
     r->bindBaseTarget();
+    // A re-created drawing surface (a later renderer initialisation) is announced by this notice.
+    GLRenderer* self = r.get();
+    r->surfaceObserver_ = notifications::addObserver("event_come_to_foreground", [self](const std::string&) {
+        self->resetGraphicsState();
+    });
     return r;
+}
+
+void GLRenderer::resetGraphicsState() {
+    ++graphicsResets_;
+    if (!makeCurrent()) return;
+    submit();
+    // Whoever else drew on this context may have changed anything: every switch, binding and the
+    // program are set again, and the record of what is bound starts afresh.
+    Api& gl = *gl_;
+    gl.UseProgram(program_);
+    gl.Uniform1i(gl.GetUniformLocation(program_, "u_tex"), 0);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, white_);
+    boundTexture_ = white_;
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
+    boundIndexBuffer_ = quadIndexBuffer_;
+    gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffers_[ring_]);
+    for (GLuint a : {kPosAttrib, kColorAttrib, kUvAttrib}) gl.EnableVertexAttribArray(a);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.Disable(GL_SCISSOR_TEST);
+    boundScissor_[2] = boundScissor_[3] = -1;
+    gl.Enable(GL_BLEND);
+    boundBlend_ = BlendFunc{-1, -1};
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    lastTexture_ = nullptr;
+    applyTarget();
 }
 
 bool GLRenderer::makeCurrent() {
@@ -257,6 +290,7 @@ bool GLRenderer::initGL(std::string* why) {
 }
 
 GLRenderer::~GLRenderer() {
+    if (surfaceObserver_) notifications::removeObserver(surfaceObserver_);
     auto& l = live();
     l.erase(std::remove(l.begin(), l.end(), this), l.end());
     if (context_ && makeCurrent()) {

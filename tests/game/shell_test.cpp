@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <atomic>
 #include <climits>
 #include <cstring>
@@ -21,6 +23,7 @@
 #include "engine/platform/Headless.h"
 #include "engine/platform/HostCalls.h"
 #include "engine/platform/Settings.h"
+#include "engine/render/GLRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "host/EntryPoints.h"
@@ -192,6 +195,43 @@ TEST_F(ShellTest, LaterRendererInitialisationRestoresGraphicsWithoutRelaunching)
     EXPECT_EQ(Director::get().getWinSize(), Size(1024, 768));
     EXPECT_EQ(Director::get().getFrameSize(), Size(800, 600));
     EXPECT_FLOAT_EQ(Director::get().frameToDesign({400, 300}).x, 512);
+}
+
+// The bridge as a device's host drives it: the virtual machine reaches the host-call support, and a
+// re-created surface sets the renderer's GPU state again with no handler of the host's installed.
+TEST_F(ShellTest, TheHostsMachineReachesHostCallsAndALaterSurfaceResetsTheRenderer) {
+    int machine = 0;
+    EXPECT_EQ(ww_host_library_load(&machine), 0x10004);
+    EXPECT_EQ(ww::host::virtualMachine(), &machine);
+    EXPECT_EQ(wwhost::hostVirtualMachine(), &machine);
+    ww_host_renderer_init(1024, 768);
+    h->step();
+
+    auto gl = GLRenderer::createOffscreen({64, 48});
+    if (!gl) GTEST_SKIP() << "no GL renderer can be created here";
+    auto redFrame = [&] {
+        gl->beginFrame();
+        gl->drawSolidRect(AffineTransform::identity(), Rect(0, 0, 1024, 768), {255, 0, 0, 255});
+        gl->endFrame();
+        std::vector<uint8_t> px = gl->readPixels();
+        return px.size() >= 4 * 64 * 48 && px[(24 * 64 + 32) * 4] == 255 && px[(24 * 64 + 32) * 4 + 1] == 0;
+    };
+    ASSERT_TRUE(redFrame());
+    // Another user of the context (a host's own drawing) leaves it without our program.
+    using UseProgram = void (*)(unsigned);
+    auto useProgram = reinterpret_cast<UseProgram>(SDL_GL_GetProcAddress("glUseProgram"));
+    ASSERT_NE(useProgram, nullptr);
+    useProgram(0);
+
+    ww_host_renderer_init(1024, 768);
+    EXPECT_EQ(gl->graphicsResets(), 1);
+    EXPECT_TRUE(redFrame());
+    ww_host_renderer_init(800, 600);
+    EXPECT_EQ(gl->graphicsResets(), 2);
+    gl.reset();
+    ww_host_renderer_init(1024, 768);  // no renderer listens any more: nothing to reach
+    wwhost::resetEntryPoints();
+    EXPECT_EQ(ww::host::virtualMachine(), nullptr);
 }
 
 TEST_F(ShellTest, ScaleMyViewReadsTheNumberLikeAtoiAndHoldsTheScaleToASaneRange) {
