@@ -39,6 +39,14 @@ bool plainName(const std::string& name) {
 }  // namespace
 
 void setSearchPaths(std::vector<std::string> dirs) {
+    // Held absolute: paths built from a found file (a particle's picture beside its definition)
+    // must still lie inside them, whatever the working directory was called.
+    for (auto& d : dirs) {
+        std::error_code ec;
+        if (d.empty() || d[0] == '/') continue;
+        fs::path a = fs::absolute(d, ec).lexically_normal();
+        if (!ec) d = a.string();
+    }
     paths() = std::move(dirs);
     ++generation;
 }

@@ -9,6 +9,7 @@
 
 namespace ww::files {
 
+// Relative folders are made absolute (against the working directory) as they are set.
 void setSearchPaths(std::vector<std::string> dirs);
 const std::vector<std::string>& searchPaths();
 // Full path of an asset name, or empty when no search path has it. A name is a plain file name looked
