@@ -1,6 +1,9 @@
 // The GL renderer's context, frames, targets and read-back; drawing and pictures are in GLBatch.cpp.
 #include "engine/render/GLRenderer.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -117,6 +120,36 @@ std::unique_ptr<GLRenderer> GLRenderer::createForWindow(SDL_Window* window) {
     return create(window, false, {});
 }
 
+namespace {
+
+// The GL driver's libraries stay loaded until the process ends. Mesa keeps allocations of its own
+// until exit; once SDL unloads it, a leak check can no longer tell them from ours by library name
+// (they show as "<unknown module>"), so its suppressions stop matching and real leaks hide among
+// them. Pinned, every frame of theirs keeps its name.
+void pinGLDriver() {
+    static bool pinned = false;
+    if (pinned) return;
+    pinned = true;
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const char* n = info->dlpi_name;
+            if (!n || !*n) return 0;
+            const char* base = std::strrchr(n, '/');
+            base = base ? base + 1 : n;
+            for (const char* k : {"mesa", "gallium", "_dri", "LLVM", "libGL", "libEGL", "libglapi", "libdrm"})
+                if (std::strstr(base, k)) {
+                    static_cast<std::vector<std::string>*>(out)->push_back(n);
+                    break;
+                }
+            return 0;
+        },
+        &names);
+    for (const auto& n : names) dlopen(n.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+}  // namespace
+
 std::unique_ptr<GLRenderer> GLRenderer::create(SDL_Window* window, bool ownWindow, Size framePx) {
     std::unique_ptr<GLRenderer> r(new GLRenderer());
     r->window_ = window;
@@ -149,6 +182,7 @@ std::unique_ptr<GLRenderer> GLRenderer::create(SDL_Window* window, bool ownWindo
         return nullptr;
     }
     currentContext = nullptr;
+    pinGLDriver();
     if (!r->makeCurrent() || !r->initGL(&why)) {
         logWarning("[render] no GL renderer (%s): %s", r->driver_.c_str(), why.c_str());
         return nullptr;
