@@ -35,8 +35,14 @@ void AndroidJNI::setMainThread() { mainThreadId.store(std::this_thread::get_id()
 bool AndroidJNI::onMainThread() { return mainThreadId.load() == std::this_thread::get_id(); }
 
 void AndroidJNI::ScaleMyView(const char* text) {
-    int n = requestViewScale(text);
-    onMain([n] { ww::log("%d View Scale", n); });
+    bool held = false;
+    int n = requestViewScale(text, &held);
+    onMain([n, held] {
+        ww::log("%d View Scale", n);
+        if (held)
+            ww::logWarning("[view] the host asked for a view scale of %d: held at %.0f %% of the height", n,
+                           double(viewScaleFor(n)));
+    });
 }
 
 void AndroidJNI::isAdColonyAdAvailable() {

@@ -5,7 +5,8 @@
 
 class AndroidJNI {
 public:
-    // View-scale request: `text` holds a decimal integer n; `ScalePixels` becomes n + 1.
+    // View-scale request: `text` holds a decimal integer n; `ScalePixels` becomes n + 1, held to
+    // 50..100 (with a warning when it had to be).
     static void ScaleMyView(const char* text);
     // A rewarded video can be shown / has been shown: a message box and the persistent flag.
     static void isAdColonyAdAvailable();

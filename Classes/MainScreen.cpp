@@ -313,6 +313,8 @@ void MainScreen::touchAt(Vec2 p) {
         // Play overrides a picker still on its way; its open flag must not follow into the next scene.
         if (chosenButton == kLanguage) isMultiLanguagePopupOpen = false;
         setKeypadEnabled(false);
+        // The promotion belongs to this screen: switched on during the fade it would stay on over the selection.
+        unschedule(&MainScreen::setCustomPopup);
         demoClass::VYXPromotion_HideMoreButton();
         if (particles) particles->ResetParticle(false, {530, 271}, 0.1f);
         setTouchEnabled(false);

@@ -1,5 +1,6 @@
 #include "ViewScale.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "Globals.h"
@@ -53,10 +54,17 @@ int parseViewScale(const char* text) {
     return negative ? int(-v) : int(v);
 }
 
-int requestViewScale(const char* text) {
-    int n = parseViewScale(text);
+float viewScaleFor(int n) {
     // In float arithmetic: n + 1 overflows int at INT_MAX.
-    ScalePixels.store(float(n) + 1.0f, std::memory_order_relaxed);
+    float percent = float(n) + 1.0f;
+    return std::min(std::max(percent, kMinViewScalePercent), kMaxViewScalePercent);
+}
+
+int requestViewScale(const char* text, bool* held) {
+    int n = parseViewScale(text);
+    float percent = viewScaleFor(n);
+    if (held) *held = percent != float(n) + 1.0f;
+    ScalePixels.store(percent, std::memory_order_relaxed);
     IsScaleWithAnimation.store(true, std::memory_order_release);
     return n;
 }

@@ -96,14 +96,21 @@ std::string sharePicture(const std::string& writableDir, const std::string& pict
     std::string ext = jpeg ? ".jpg" : ".png";
     std::error_code ec;
     fs::create_directories(picturesDir, ec);
-    std::string dest;
-    for (int n = 1; n < 1000; ++n) {
-        std::string name = std::string(stamp) + (n > 1 ? " (" + std::to_string(n) + ")" : "") + ext;
-        dest = (fs::path(picturesDir) / name).string();
-        if (!fs::exists(dest, ec)) break;
-    }
-    if (!ww::files::writeFileAtomically(dest, data->data(), data->size(), error)) return {};
+    // Never over another picture: the first free name of the second, numbered ones.
+    auto nameFor = [&](int n) {
+        return (fs::path(picturesDir) / (std::string(stamp) + (n > 1 ? " (" + std::to_string(n) + ")" : "") + ext)).string();
+    };
+    std::string why;
+    std::string dest = ww::files::writeNewFile(nameFor, kMaxSharesASecond, data->data(), data->size(), &why);
+    if (dest.empty()) *error = why;
     return dest;
+}
+
+int removeShareLeftovers(const std::string& picturesDir) {
+    return ww::files::removeStaleTemporaries(picturesDir, [](const std::string& stem) {
+        auto ends = [&](const char* e) { return stem.size() > 4 && stem.compare(stem.size() - 4, 4, e) == 0; };
+        return stem.rfind("Wiggle Woof ", 0) == 0 && (ends(".png") || ends(".jpg"));
+    });
 }
 
 Vec2 mirroredFinger(Vec2 px, Size frame) { return {frame.width - px.x, frame.height - px.y}; }
@@ -294,6 +301,9 @@ bool Desktop::open() {
         return false;
     }
     ww::settings::open(ww::files::writablePath() + "settings.json");
+    ww::files::removeStaleTemporaries(ww::files::writablePath() + "Image_Save.png");
+    if (int n = removeShareLeftovers(picturesDirectory()))
+        ww::log("[share] removed %d temporary pictures left by interrupted shares", n);
 
     ww::device::Language lang = ww::device::Language::English;
     if (o_.deviceLanguage.empty() || !ww::device::languageFromName(o_.deviceLanguage, &lang))

@@ -39,8 +39,13 @@ int runDesktop(const DesktopOptions& o);
 std::string picturesDirectory();
 // Copies "Image_Save.png" of `writableDir` into `picturesDir` under a new dated name (".jpg" when the
 // data is JPEG). Returns the new file's path, or empty with `error` set.
+// Never replaces a file: the numbered names " (2)" ... up to kMaxSharesASecond are tried in turn.
 std::string sharePicture(const std::string& writableDir, const std::string& picturesDir, std::time_t now,
                          std::string* error);
+constexpr int kMaxSharesASecond = 9999;
+// Removes the temporary files of shares killed half way ("Wiggle Woof ... .png.tmp") from
+// `picturesDir`; returns how many. The desktop host calls it at start-up.
+int removeShareLeftovers(const std::string& picturesDir);
 // The second mouse finger: the point mirrored through the centre of the frame.
 ww::Vec2 mirroredFinger(ww::Vec2 px, ww::Size frame);
 

@@ -6,16 +6,16 @@
 #include "AppDelegate.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/HostCalls.h"
 #include "engine/scene/Director.h"
 
 namespace {
-void* virtualMachine = nullptr;
 std::unique_ptr<AppDelegate> delegate;
 std::function<void(int, int)> graphicsReset;
 }  // namespace
 
 extern "C" int ww_host_library_load(void* vm) {
-    virtualMachine = vm;
+    ww::host::setVirtualMachine(vm);
     return wwhost::kBridgeVersion;
 }
 
@@ -31,6 +31,8 @@ extern "C" void ww_host_renderer_init(int width, int height) {
     }
     // The surface may have a new size; the design resolution stays, exact fit stretches it again.
     if (width > 0 && height > 0) director.setFrameSize({float(width), float(height)});
+    // The engine's renderers listen for the notice and set their GPU state again; a host with more
+    // to restore adds its own handler.
     if (graphicsReset) graphicsReset(width, height);
     ww::notifications::post("event_come_to_foreground");
 }
@@ -49,7 +51,7 @@ extern "C" void ww_host_adcolony_video_shown(void) { AndroidJNI::AdColonyVideoSh
 
 namespace wwhost {
 
-void* hostVirtualMachine() { return virtualMachine; }
+void* hostVirtualMachine() { return ww::host::virtualMachine(); }
 bool isLaunched() { return delegate != nullptr; }
 void setGraphicsResetHandler(std::function<void(int, int)> fn) { graphicsReset = std::move(fn); }
 
@@ -64,7 +66,7 @@ bool hostCallback(const std::string& name, const std::string& arg) {
 void resetEntryPoints() {
     delegate.reset();
     graphicsReset = nullptr;
-    virtualMachine = nullptr;
+    ww::host::setVirtualMachine(nullptr);
 }
 
 }  // namespace wwhost

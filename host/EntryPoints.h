@@ -24,12 +24,13 @@ namespace wwhost {
 
 constexpr int kBridgeVersion = 0x10004;
 
-// The virtual machine handed over at library load (null on the desktop).
+// The virtual machine handed over at library load (null on the desktop), as the host-call
+// support holds it.
 void* hostVirtualMachine();
 // True once the first renderer initialisation has launched the game.
 bool isLaunched();
-// Called on every later renderer initialisation, before "event_come_to_foreground" is posted:
-// the render back end drops and rebuilds its GPU state there.
+// Called on every later renderer initialisation, before "event_come_to_foreground" is posted (on
+// which the engine's GL renderers set their state again): for whatever else a host must restore.
 void setGraphicsResetHandler(std::function<void(int width, int height)> fn);
 
 // A callback by its name ("ScaleMyView", "isAdColonyAdAvailable", "AdColonyVideoShown");

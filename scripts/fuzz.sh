@@ -9,7 +9,9 @@ seconds=${1:-600}
 shift || true
 bash scripts/install-deps.sh
 export SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=opengles2 SDL_AUDIODRIVER=dummy
+# The machine is shared: at most four compilers at once.
 jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 4 ] && jobs=4
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWW_FUZZ=ON -DWW_ASSETS=OFF >/dev/null
 
 targets=("$@")

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/SoundLimits.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -72,6 +73,44 @@ void SdlMixerAudio::stopMusic() { Mix_HaltMusic(); }
 
 void SdlMixerAudio::setMusicVolume(float v) { Mix_VolumeMusic(mixVolume(v)); }
 
+namespace {
+
+// An effect is decoded whole, so its length is checked first, on the file, and the decoded result
+// once more (a format whose length the file does not tell).
+Mix_Chunk* loadEffect(const std::string& file, const std::string& path) {
+    std::string why;
+    auto data = files::readFile(path, audio::kMaxEffectFileBytes, &why);
+    if (!data) {
+        logWarning("[audio] refused the effect \"%s\": %s", file.c_str(), why.c_str());
+        return nullptr;
+    }
+    const double seconds = audio::soundSecondsAtMost(*data);
+    if (seconds > audio::kMaxEffectSeconds) {
+        logWarning("[audio] refused the effect \"%s\": it plays %.0f s, longer than an effect may (%.0f s)",
+                   file.c_str(), seconds, audio::kMaxEffectSeconds);
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(data->data(), int(data->size()));
+    Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!c) {
+        logWarning("[audio] cannot load \"%s\": %s", file.c_str(), Mix_GetError());
+        return nullptr;
+    }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    const double bytesPerSecond = double(rate) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+    if (bytesPerSecond > 0 && double(c->alen) > audio::kMaxEffectSeconds * bytesPerSecond) {
+        logWarning("[audio] refused the effect \"%s\": it plays %.0f s, longer than an effect may (%.0f s)",
+                   file.c_str(), double(c->alen) / bytesPerSecond, audio::kMaxEffectSeconds);
+        Mix_FreeChunk(c);
+        return nullptr;
+    }
+    return c;
+}
+
+}  // namespace
+
 Mix_Chunk* SdlMixerAudio::chunk(const std::string& file) {
     // A change of sound folder (of language) finds, and plays, another recording of the same name.
     if (foundGeneration_ != files::lookupGeneration()) {
@@ -87,9 +126,7 @@ Mix_Chunk* SdlMixerAudio::chunk(const std::string& file) {
     if (path.empty()) return nullptr;
     auto it = chunks_.find(path);
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-    if (!c) logWarning("[audio] cannot load \"%s\": %s", file.c_str(), Mix_GetError());
-    return chunks_[path] = c;
+    return chunks_[path] = loadEffect(file, path);
 }
 
 int SdlMixerAudio::freeChannel() {

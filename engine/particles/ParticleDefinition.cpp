@@ -444,9 +444,10 @@ std::shared_ptr<const ParticleDefinition> loadDefinition(const std::string& file
         logWarning("[particles] cannot load \"%s\": no such file in the asset folders", file.c_str());
         return nullptr;
     }
-    auto bytes = files::readFile(path);
+    std::string readWhy;
+    auto bytes = files::readFile(path, files::kMaxFileBytes, &readWhy);
     if (!bytes) {
-        logWarning("[particles] cannot load \"%s\": cannot read the file", file.c_str());
+        logWarning("[particles] cannot load \"%s\": cannot read the file (%s)", file.c_str(), readWhy.c_str());
         return nullptr;
     }
     std::string baseDir = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "engine/base/Log.h"
 
@@ -38,6 +39,14 @@ bool plainName(const std::string& name) {
 }  // namespace
 
 void setSearchPaths(std::vector<std::string> dirs) {
+    // Held absolute: paths built from a found file (a particle's picture beside its definition)
+    // must still lie inside them, whatever the working directory was called.
+    for (auto& d : dirs) {
+        std::error_code ec;
+        if (d.empty() || d[0] == '/') continue;
+        fs::path a = fs::absolute(d, ec).lexically_normal();
+        if (!ec) d = a.string();
+    }
     paths() = std::move(dirs);
     ++generation;
 }
@@ -186,14 +195,17 @@ std::optional<std::vector<uint8_t>> readStream(const std::string& path, size_t m
     return readOpen(path, maxBytes, why, false);
 }
 
-std::optional<std::vector<uint8_t>> readAsset(const std::string& name) {
+std::optional<std::vector<uint8_t>> readAsset(const std::string& name, std::string* why, size_t maxBytes) {
     std::string p = fullPath(name);
-    if (p.empty()) return std::nullopt;
-    return readFile(p);
+    if (p.empty()) {
+        if (why) *why = "no such file in the asset folders";
+        return std::nullopt;
+    }
+    return readFile(p, maxBytes, why);
 }
 
-std::optional<std::string> readAssetText(const std::string& name) {
-    auto d = readAsset(name);
+std::optional<std::string> readAssetText(const std::string& name, std::string* why, size_t maxBytes) {
+    auto d = readAsset(name, why, maxBytes);
     if (!d) return std::nullopt;
     return std::string(d->begin(), d->end());
 }
@@ -221,19 +233,38 @@ std::string writablePath() {
 
 std::string temporaryName(const std::string& path) { return path + ".tmp"; }
 
-int removeStaleTemporaries(const std::string& path) {
-    fs::path target(path);
-    std::string prefix = target.filename().string() + ".tmp";
-    fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+namespace {
+
+// Whether the file at `p` (opened without following a link) is a leftover nobody writes: a link or
+// something else that is no plain file of ours, or a plain file no writer holds locked.
+bool leftover(const std::string& p) {
+    int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return errno == ELOOP;  // a symbolic link
+    struct stat st {};
+    bool stale = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) &&
+                 (!S_ISREG(st.st_mode) || st.st_nlink > 1 || ::flock(fd, LOCK_EX | LOCK_NB) == 0);
+    ::close(fd);
+    return stale;
+}
+
+}  // namespace
+
+int removeStaleTemporaries(const std::string& dir, const std::function<bool(const std::string&)>& ours) {
     int removed = 0;
     std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string n = it->path().filename().string();
-        if (n.size() <= prefix.size() || n.compare(0, prefix.size(), prefix) != 0) continue;
-        std::string digits = n.substr(prefix.size());
+    for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string n = it->path().filename().string();
+        const size_t at = n.rfind(".tmp");
+        if (at == std::string::npos || at == 0 || !ours(n.substr(0, at))) continue;
+        const std::string digits = n.substr(at + 4);
+        if (digits.empty()) {
+            // The name every save uses now: gone once no writer holds it.
+            if (leftover(it->path().string()) && ::unlink(it->path().c_str()) == 0) ++removed;
+            continue;
+        }
         if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        // Earlier versions named it after their process: only files whose writer is gone.
         long pid = std::strtol(digits.c_str(), nullptr, 10);
-        // Only files whose writer is gone: a running process may still be renaming its own.
         if (pid <= 0 || pid == long(::getpid()) || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
         std::error_code rec;
         if (fs::remove(it->path(), rec)) ++removed;
@@ -241,56 +272,148 @@ int removeStaleTemporaries(const std::string& path) {
     return removed;
 }
 
-bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return false;
-    };
-    const std::string tmp = temporaryName(path);
-    // One temporary name for every writer: each locks it, and checks that the file it locked is
-    // still the one of that name (another writer may just have renamed it into place).
-    int fd = -1;
-    for (int attempt = 0;; ++attempt) {
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644);
-        if (fd < 0) return fail(std::strerror(errno));
-        int rc;
-        do rc = ::flock(fd, LOCK_EX);
-        while (rc != 0 && errno == EINTR);
-        struct stat locked {}, named {};
-        if (rc == 0 && ::fstat(fd, &locked) == 0 && ::stat(tmp.c_str(), &named) == 0 &&
-            locked.st_ino == named.st_ino && locked.st_dev == named.st_dev) {
-            if (!S_ISREG(locked.st_mode)) {
-                ::close(fd);
-                return fail("the temporary file is not a regular file");
-            }
-            break;
+int removeStaleTemporaries(const std::string& path) {
+    fs::path target(path);
+    const std::string name = target.filename().string();
+    return removeStaleTemporaries(target.parent_path().string(), [&](const std::string& stem) { return stem == name; });
+}
+
+namespace {
+
+// Creates `tmp` afresh and locks it: never a file that was already there, never through a link.
+// What is in the way is waited for while a writer holds it, and then removed (the name only: the
+// file a link points to is left alone).
+int createTemporary(const std::string& tmp, std::string* why) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+        if (fd >= 0) {
+            int rc;
+            do rc = ::flock(fd, LOCK_EX);
+            while (rc != 0 && errno == EINTR);
+            struct stat locked {}, named {};
+            // Another writer may have taken our fresh file for a leftover and removed it meanwhile.
+            if (rc == 0 && ::fstat(fd, &locked) == 0 && ::lstat(tmp.c_str(), &named) == 0 &&
+                locked.st_ino == named.st_ino && locked.st_dev == named.st_dev)
+                return fd;
+            ::close(fd);
+            continue;
         }
-        std::string why = rc != 0 ? std::strerror(errno) : "the temporary file keeps changing";
-        ::close(fd);
-        if (rc != 0 || attempt >= 100) return fail(why);
+        if (errno != EEXIST) {
+            *why = std::strerror(errno);
+            return -1;
+        }
+        int other = ::open(tmp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (other < 0) {
+            if (errno == ELOOP) ::unlink(tmp.c_str());  // a symbolic link is never ours
+            else if (errno != ENOENT) {
+                *why = std::strerror(errno);
+                return -1;
+            }
+            continue;
+        }
+        struct stat st {};
+        if (::fstat(other, &st) != 0 || S_ISDIR(st.st_mode)) {
+            ::close(other);
+            *why = "the temporary file is not a regular file";
+            return -1;
+        }
+        if (S_ISREG(st.st_mode) && st.st_nlink == 1) {
+            // A writer at work holds it until it is renamed; a leftover of a killed save does not.
+            int rc;
+            do rc = ::flock(other, LOCK_EX);
+            while (rc != 0 && errno == EINTR);
+        }
+        struct stat named {};
+        if (::lstat(tmp.c_str(), &named) == 0 && named.st_ino == st.st_ino && named.st_dev == st.st_dev)
+            ::unlink(tmp.c_str());
+        ::close(other);
     }
-    auto abandon = [&](const std::string& why) {
-        ::unlink(tmp.c_str());
-        ::close(fd);
-        return fail(why);
-    };
-    if (::ftruncate(fd, 0) != 0) return abandon(std::strerror(errno));
+    *why = "the temporary file keeps changing";
+    return -1;
+}
+
+// Writes `data` into the locked temporary `fd` and syncs it; removes it on failure.
+bool fillTemporary(int fd, const std::string& tmp, const void* data, size_t size, std::string* why) {
     const char* p = static_cast<const char*>(data);
     size_t left = size;
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return abandon(std::strerror(errno));
+            *why = std::strerror(errno);
+            ::unlink(tmp.c_str());
+            return false;
         }
         p += n;
         left -= size_t(n);
     }
-    if (::fsync(fd) != 0) return abandon(std::strerror(errno));
-    // Renamed while still locked, so the next writer finds a fresh temporary name.
-    if (::rename(tmp.c_str(), path.c_str()) != 0) return abandon(std::strerror(errno));
-    if (::close(fd) != 0) return fail(std::strerror(errno));
+    if (::fsync(fd) != 0) {
+        *why = std::strerror(errno);
+        ::unlink(tmp.c_str());
+        return false;
+    }
     return true;
+}
+
+// Moves `from` to `to` only if nothing has that name yet; EEXIST in errno when something has.
+bool renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: a hard link cannot replace either.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error) {
+    std::string why;
+    const std::string tmp = temporaryName(path);
+    int fd = createTemporary(tmp, &why);
+    if (fd < 0 || !fillTemporary(fd, tmp, data, size, &why)) {
+        if (fd >= 0) ::close(fd);
+        if (error) *error = why;
+        return false;
+    }
+    // Renamed while still locked, so the next writer finds a fresh temporary name.
+    bool ok = ::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        why = std::strerror(errno);
+        ::unlink(tmp.c_str());
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = std::strerror(errno);
+    }
+    if (!ok && error) *error = why;
+    return ok;
+}
+
+std::string writeNewFile(const std::function<std::string(int)>& nameFor, int tries, const void* data, size_t size,
+                         std::string* error) {
+    std::string why;
+    const std::string tmp = temporaryName(nameFor(1));
+    int fd = createTemporary(tmp, &why);
+    if (fd < 0 || !fillTemporary(fd, tmp, data, size, &why)) {
+        if (fd >= 0) ::close(fd);
+        if (error) *error = why;
+        return {};
+    }
+    std::string placed;
+    why = "every name up to \"" + nameFor(tries) + "\" is taken";
+    for (int n = 1; n <= tries && placed.empty(); ++n) {
+        std::string name = nameFor(n);
+        if (renameNoReplace(tmp, name)) placed = name;
+        else if (errno != EEXIST) {
+            why = std::strerror(errno);
+            break;
+        }
+    }
+    if (placed.empty()) ::unlink(tmp.c_str());
+    ::close(fd);
+    if (placed.empty() && error) *error = why;
+    return placed;
 }
 
 }  // namespace ww::files

@@ -2,12 +2,14 @@
 // and owns the user's writable directory.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace ww::files {
 
+// Relative folders are made absolute (against the working directory) as they are set.
 void setSearchPaths(std::vector<std::string> dirs);
 const std::vector<std::string>& searchPaths();
 // Full path of an asset name, or empty when no search path has it. A name is a plain file name looked
@@ -28,8 +30,6 @@ std::string soundPath(const std::string& name, bool* fromFolder = nullptr);
 // Goes up with every change of the search paths or the sound folder: a cache of look-ups made
 // under another value is stale.
 unsigned lookupGeneration();
-std::optional<std::vector<uint8_t>> readAsset(const std::string& name);
-std::optional<std::string> readAssetText(const std::string& name);
 
 // Directory for settings and pictures the game writes; created on first use.
 void setWritablePath(const std::string& dir);
@@ -38,12 +38,21 @@ std::string writablePath();
 std::string defaultWritablePath();
 
 // Writes through a temporary file and a rename, so a crash never leaves half a file. The temporary
-// name is fixed (PATH.tmp, locked while in use), so a kill during a save leaves at most that one file.
+// name is fixed (PATH.tmp, locked while in use), so a kill during a save leaves at most that one
+// file; it is always created afresh (never written through a link or into a file already there).
 bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error = nullptr);
+// Writes `data` as a new file under the first of nameFor(1) ... nameFor(tries) that is free when it
+// is moved into place: a file already there is never replaced. The temporary file is
+// temporaryName(nameFor(1)). Returns the name used, or empty (`error` says why).
+std::string writeNewFile(const std::function<std::string(int)>& nameFor, int tries, const void* data, size_t size,
+                         std::string* error = nullptr);
 // The temporary name writeFileAtomically uses for `path`.
 std::string temporaryName(const std::string& path);
-// Removes "PATH.tmpNNN" files that earlier versions left behind when killed during a save (their
-// process is gone); returns how many were removed.
+// Removes temporary files that saves killed half way left in `dir`: "STEM.tmp" that no writer holds
+// (or that is a link), and "STEM.tmpNNN" of earlier versions whose process NNN is gone, for every
+// STEM that `ours` accepts. Returns how many were removed.
+int removeStaleTemporaries(const std::string& dir, const std::function<bool(const std::string& stem)>& ours);
+// The same for the temporaries of the one file `path`.
 int removeStaleTemporaries(const std::string& path);
 
 // Far above any asset the game ships; a file beyond it is refused rather than read.
@@ -55,5 +64,12 @@ std::optional<std::vector<uint8_t>> readFile(const std::string& path, size_t max
 // The same for files the user names on purpose (a script): FIFOs and devices are read too, still
 // never past `maxBytes`; only directories are refused.
 std::optional<std::vector<uint8_t>> readStream(const std::string& path, size_t maxBytes, std::string* why = nullptr);
+
+// An asset's bytes, at most `maxBytes`; `why` (if given) says what failed: "no such file in the asset
+// folders", "it is larger than ..." or the system's reason.
+std::optional<std::vector<uint8_t>> readAsset(const std::string& name, std::string* why = nullptr,
+                                              size_t maxBytes = kMaxFileBytes);
+std::optional<std::string> readAssetText(const std::string& name, std::string* why = nullptr,
+                                         size_t maxBytes = kMaxFileBytes);
 
 }  // namespace ww::files

@@ -1,5 +1,6 @@
 #include "engine/platform/HostCalls.h"
 
+#include <atomic>
 #include <map>
 #include <tuple>
 
@@ -14,6 +15,13 @@ std::map<Key, Method>& methods() {
     return m;
 }
 }  // namespace
+
+namespace {
+std::atomic<void*> vmHandle{nullptr};
+}
+
+void setVirtualMachine(void* vm) { vmHandle.store(vm); }
+void* virtualMachine() { return vmHandle.load(); }
 
 void registerMethod(const std::string& cls, const std::string& name, const std::string& signature, Method fn) {
     methods()[{cls, name, signature}] = std::move(fn);

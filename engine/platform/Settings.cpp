@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/JsonFile.h"
 
 namespace ww::settings {
 
@@ -28,28 +29,6 @@ void put(const std::string& key, const T& v) {
     values[key] = v;
     warnedKeys.erase(key);
     trace::emit("setting", {{"key", key}, {"value", v}});
-}
-
-// How deeply arrays and objects nest in JSON text (outside strings); stops counting past `limit`.
-int nestingDepth(const std::vector<uint8_t>& d, int limit) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (uint8_t c : d) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') inString = true;
-        else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit) return deepest;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
 }
 
 const char* typeName(const nlohmann::json& v) {
@@ -78,7 +57,8 @@ void load(const std::string& p) {
         logWarning("[settings] cannot read \"%s\": %s; using defaults", p.c_str(), why.c_str());
         return;
     }
-    if (nestingDepth(*data, kMaxDepth) > kMaxDepth) {
+    const std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
+    if (files::jsonNestingDepth(text, kMaxDepth) > kMaxDepth) {
         logWarning("[settings] \"%s\" nests deeper than %d levels: using defaults", p.c_str(), kMaxDepth);
         return;
     }

@@ -1,6 +1,9 @@
 // The GL renderer's context, frames, targets and read-back; drawing and pictures are in GLBatch.cpp.
 #include "engine/render/GLRenderer.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Device.h"
 #include "engine/render/GLApi.h"
 #include "engine/render/GLInternal.h"
 #include "engine/render/RenderTexture.h"
@@ -116,6 +120,36 @@ std::unique_ptr<GLRenderer> GLRenderer::createForWindow(SDL_Window* window) {
     return create(window, false, {});
 }
 
+namespace {
+
+// The GL driver's libraries stay loaded until the process ends. Mesa keeps allocations of its own
+// until exit; once SDL unloads it, a leak check can no longer tell them from ours by library name
+// (they show as "<unknown module>"), so its suppressions stop matching and real leaks hide among
+// them. Pinned, every frame of theirs keeps its name.
+void pinGLDriver() {
+    static bool pinned = false;
+    if (pinned) return;
+    pinned = true;
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const char* n = info->dlpi_name;
+            if (!n || !*n) return 0;
+            const char* base = std::strrchr(n, '/');
+            base = base ? base + 1 : n;
+            for (const char* k : {"mesa", "gallium", "_dri", "LLVM", "libGL", "libEGL", "libglapi", "libdrm"})
+                if (std::strstr(base, k)) {
+                    static_cast<std::vector<std::string>*>(out)->push_back(n);
+                    break;
+                }
+            return 0;
+        },
+        &names);
+    for (const auto& n : names) dlopen(n.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+}  // namespace
+
 std::unique_ptr<GLRenderer> GLRenderer::create(SDL_Window* window, bool ownWindow, Size framePx) {
     std::unique_ptr<GLRenderer> r(new GLRenderer());
     r->window_ = window;
@@ -148,6 +182,7 @@ std::unique_ptr<GLRenderer> GLRenderer::create(SDL_Window* window, bool ownWindo
         return nullptr;
     }
     currentContext = nullptr;
+    pinGLDriver();
     if (!r->makeCurrent() || !r->initGL(&why)) {
         logWarning("[render] no GL renderer (%s): %s", r->driver_.c_str(), why.c_str());
         return nullptr;
@@ -158,7 +193,39 @@ std::unique_ptr<GLRenderer> GLRenderer::create(SDL_Window* window, bool ownWindo
     r->targets_.resize(1);
     live().push_back(r.get());
     r->bindBaseTarget();
+    // A re-created drawing surface (a later renderer initialisation) is announced by this notice.
+    GLRenderer* self = r.get();
+    r->surfaceObserver_ = notifications::addObserver("event_come_to_foreground", [self](const std::string&) {
+        self->resetGraphicsState();
+    });
     return r;
+}
+
+void GLRenderer::resetGraphicsState() {
+    ++graphicsResets_;
+    if (!makeCurrent()) return;
+    submit();
+    // Whoever else drew on this context may have changed anything: every switch, binding and the
+    // program are set again, and the record of what is bound starts afresh.
+    Api& gl = *gl_;
+    gl.UseProgram(program_);
+    gl.Uniform1i(gl.GetUniformLocation(program_, "u_tex"), 0);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, white_);
+    boundTexture_ = white_;
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
+    boundIndexBuffer_ = quadIndexBuffer_;
+    gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffers_[ring_]);
+    for (GLuint a : {kPosAttrib, kColorAttrib, kUvAttrib}) gl.EnableVertexAttribArray(a);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.Disable(GL_SCISSOR_TEST);
+    boundScissor_[2] = boundScissor_[3] = -1;
+    gl.Enable(GL_BLEND);
+    boundBlend_ = BlendFunc{-1, -1};
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    lastTexture_ = nullptr;
+    applyTarget();
 }
 
 bool GLRenderer::makeCurrent() {
@@ -257,6 +324,7 @@ bool GLRenderer::initGL(std::string* why) {
 }
 
 GLRenderer::~GLRenderer() {
+    if (surfaceObserver_) notifications::removeObserver(surfaceObserver_);
     auto& l = live();
     l.erase(std::remove(l.begin(), l.end(), this), l.end());
     if (context_ && makeCurrent()) {

@@ -55,6 +55,11 @@ public:
     // quad index buffer.
     void drawQuads(Texture* tex, BlendFunc blend, const Vertex* v, int quadCount) override;
 
+    // Sets every piece of GL state the renderer relies on again and forgets what it thought was
+    // bound. Runs on each "event_come_to_foreground" (a later renderer initialisation).
+    void resetGraphicsState();
+    int graphicsResets() const { return graphicsResets_; }
+
     // Counts since beginFrame: GL draw calls and triangles.
     struct Stats {
         uint32_t batches = 0;
@@ -163,6 +168,8 @@ private:
     Texture* lastTexture_ = nullptr;
     uint64_t lastVersion_ = 0;
     unsigned lastGL_ = 0;
+    int surfaceObserver_ = 0;
+    int graphicsResets_ = 0;
 };
 
 // Draws the running scene into an offscreen picture of the renderer's output size, exactly as the

@@ -98,6 +98,31 @@ bool pngSize(const std::vector<uint8_t>& d, int64_t* w, int64_t* h) {
     return true;
 }
 
+// Every chunk must lie inside the file and the end chunk must come: the PNG loader reads through a
+// callback that cannot report the end of the data, so a chunk claiming more than the file holds
+// would have it read the same bytes again forever.
+bool pngChunksFit(const std::vector<uint8_t>& d, std::string* why) {
+    size_t pos = 8;
+    while (pos + 8 <= d.size()) {
+        uint32_t len = be32(&d[pos]);
+        size_t left = d.size() - pos - 8;  // for the data and the 4-byte checksum
+        if (len > 0x7FFFFFFFu || size_t(len) + 4 > left) {
+            char type[5] = {0};
+            for (int i = 0; i < 4; ++i) {
+                char c = char(d[pos + 4 + size_t(i)]);
+                type[i] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? c : '?';
+            }
+            *why = "damaged picture: its \"" + std::string(type) + "\" chunk claims " + std::to_string(len) +
+                   " bytes, but only " + std::to_string(left) + " follow";
+            return false;
+        }
+        if (std::memcmp(&d[pos + 4], "IEND", 4) == 0) return true;
+        pos += 12 + len;
+    }
+    *why = "damaged picture: it ends before its end chunk";
+    return false;
+}
+
 bool jpegSize(const std::vector<uint8_t>& d, int64_t* w, int64_t* h) {
     // Walks the marker segments to the first frame header, as the decoder does; anything unexpected
     // on the way is refused rather than guessed at.
@@ -204,6 +229,7 @@ bool decodeImage(const std::vector<uint8_t>& data, std::vector<uint8_t>* rgba, i
     Format f;
     int hw = 0, hh = 0;
     if (!readHeader(data, &f, &hw, &hh, why)) return false;
+    if (f == Format::Png && !pngChunksFit(data, why)) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), int(data.size()));
     if (!rw) {
         *why = SDL_GetError();

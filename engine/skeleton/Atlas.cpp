@@ -56,9 +56,10 @@ Atlas::~Atlas() {
 }
 
 std::unique_ptr<Atlas> Atlas::load(const std::string& fileName) {
-    auto text = files::readAssetText(fileName);
+    std::string why;
+    auto text = files::readAssetText(fileName, &why, kMaxAtlasBytes);
     if (!text) {
-        logWarning("[skeleton] cannot load atlas \"%s\": no such file in the asset folders", fileName.c_str());
+        logWarning("[skeleton] cannot load atlas \"%s\": %s", fileName.c_str(), why.c_str());
         return nullptr;
     }
     return parse(*text, fileName);
@@ -76,6 +77,10 @@ std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
         logWarning("[skeleton] bad atlas \"%s\" at line %d: %s", fileName.c_str(), lineNo, why);
         return nullptr;
     };
+    if (text.size() > kMaxAtlasBytes) {
+        logWarning("[skeleton] bad atlas \"%s\": it is larger than %zu MB", fileName.c_str(), kMaxAtlasBytes >> 20);
+        return nullptr;
+    }
     while (pos <= text.size()) {
         size_t nl = text.find('\n', pos);
         std::string raw = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
@@ -89,12 +94,14 @@ std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
         }
         size_t colon = line.find(':');
         if (!page) {
+            if (atlas->pages.size() >= kMaxAtlasPages) return fail("more pages than an atlas may have (64)");
             atlas->pages.push_back({});
             page = &atlas->pages.back();
             page->name = line;
             continue;
         }
         if (colon == std::string::npos) {
+            if (atlas->regions.size() >= kMaxAtlasRegions) return fail("more regions than an atlas may have (4096)");
             atlas->regions.push_back({});
             sized.push_back(false);
             region = &atlas->regions.back();

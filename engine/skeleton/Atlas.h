@@ -29,6 +29,12 @@ struct AtlasRegion {
     float u = 0, v = 0, u2 = 0, v2 = 0;
 };
 
+// Our puppies use 25 regions on one page in 20 KB of text; real art packs a few hundred. Far
+// beyond that an atlas is refused, so a hostile one cannot stall the load.
+constexpr size_t kMaxAtlasBytes = size_t(4) << 20;
+constexpr size_t kMaxAtlasPages = 64;
+constexpr size_t kMaxAtlasRegions = 4096;
+
 class Atlas {
 public:
     Atlas() = default;

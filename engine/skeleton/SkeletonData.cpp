@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/JsonFile.h"
 
 namespace ww {
 
@@ -44,9 +45,10 @@ const Skin* SkeletonData::findSkin(const std::string& n) const {
 
 std::shared_ptr<SkeletonData> SkeletonData::load(const std::string& jsonFile, const std::string& atlasFile,
                                                  float scale) {
-    auto text = files::readAssetText(jsonFile);
+    std::string why;
+    auto text = files::readAssetText(jsonFile, &why, files::kSkeletonJson.maxBytes);
     if (!text) {
-        logWarning("[skeleton] cannot load \"%s\": no such file in the asset folders", jsonFile.c_str());
+        logWarning("[skeleton] cannot load \"%s\": %s", jsonFile.c_str(), why.c_str());
         return nullptr;
     }
     std::shared_ptr<Atlas> atlas = Atlas::load(atlasFile);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/platform/JsonFile.h"
 #include "engine/skeleton/SkeletonJsonLoader.h"
 
 namespace ww {
@@ -33,14 +34,14 @@ float num(const json& o, const char* key, float def, const std::string& where) {
     if (!v) return def;
     if (!v->is_number()) fail(where, q(key) + " is not a number");
     float f = float(v->get<double>());
-    if (!std::isfinite(f)) fail(where, q(key) + " is out of range");
+    if (!(std::fabs(f) <= kMaxMagnitude)) fail(where, q(key) + " is out of range");
     return f;
 }
 
 float numValue(const json& v, const std::string& where) {
     if (!v.is_number()) fail(where, "expected a number");
     float f = float(v.get<double>());
-    if (!std::isfinite(f)) fail(where, "number out of range");
+    if (!(std::fabs(f) <= kMaxMagnitude)) fail(where, "number out of range");
     return f;
 }
 
@@ -135,6 +136,21 @@ void SkeletonJsonLoader::load(const json& root) {
     if (!d.version.empty() && std::sscanf(d.version.c_str(), "%d.%d", &major, &minor) < 1) major = 3;
     v4 = major >= 4;
     v37 = major < 3 || (major == 3 && minor < 8);
+    // Far beyond any real rig (ours: 20 bones, 16 slots, 24 attachments, 30 animations), and refused
+    // before anything is read: every bone and slot costs time in every frame of every puppy.
+    struct Cap {
+        const char* key;
+        size_t most;
+    };
+    for (const Cap& c : {Cap{"bones", kMaxBones}, Cap{"slots", kMaxSlots}, Cap{"ik", kMaxConstraints},
+                         Cap{"transform", kMaxConstraints}, Cap{"path", kMaxConstraints},
+                         Cap{"physics", kMaxConstraints}, Cap{"skins", kMaxSkins}, Cap{"events", kMaxEvents},
+                         Cap{"animations", kMaxAnimations}}) {
+        const json* v = member(root, c.key);
+        if (v && v->is_structured() && v->size() > c.most)
+            fail(c.key, std::to_string(v->size()) + " of them, more than a skeleton may have (" +
+                            std::to_string(c.most) + ")");
+    }
     readBones(root);
     readSlots(root);
     readConstraints(root);
@@ -482,6 +498,8 @@ void SkeletonJsonLoader::readSkinAttachments(Skin& skin, const json& atts, const
         for (const auto& [key, a] : entries.items()) {
             std::string aw = w + ": attachment " + q(key);
             requireObject(a, aw);
+            if (++attachmentCount > kMaxAttachments)
+                fail(aw, "more attachments than a skeleton may have (" + std::to_string(kMaxAttachments) + ")");
             auto att = readAttachment(a, key, slot, aw);
             if (att) skin.attachments[size_t(slot)][key] = std::move(att);
         }
@@ -684,16 +702,9 @@ std::shared_ptr<SkeletonData> SkeletonData::parse(const std::string& jsonText, s
         logWarning("[skeleton] cannot load \"%s\": the scale is not a number", jsonName.c_str());
         return nullptr;
     }
-    json root;
-    try {
-        root = json::parse(jsonText);
-    } catch (const json::parse_error& e) {
-        logWarning("[skeleton] bad skeleton \"%s\": JSON syntax error at byte %zu", jsonName.c_str(), size_t(e.byte));
-        return nullptr;
-    } catch (const std::exception& e) {
-        logWarning("[skeleton] bad skeleton \"%s\": %s", jsonName.c_str(), e.what());
-        return nullptr;
-    }
+    // Measured before it is parsed: nesting and size far beyond the format are refused here.
+    json root = files::parseJson(jsonText, files::kSkeletonJson, jsonName);
+    if (root.is_discarded()) return nullptr;
     try {
         SkeletonJsonLoader loader(*data);
         loader.scale = scale;

@@ -14,6 +14,17 @@ namespace skeljson {
 
 using json = nlohmann::json;
 
+// What a skeleton may hold at most, each far beyond real rigs; numbers beyond kMaxMagnitude (in
+// pixels, degrees, seconds or factors) are no art but damage.
+constexpr size_t kMaxBones = 1000;
+constexpr size_t kMaxSlots = 1000;
+constexpr size_t kMaxConstraints = 256;
+constexpr size_t kMaxSkins = 256;
+constexpr size_t kMaxEvents = 1024;
+constexpr size_t kMaxAnimations = 1024;
+constexpr int kMaxAttachments = 8192;
+constexpr float kMaxMagnitude = 1e6f;
+
 struct LoadError {
     std::string msg;
 };
@@ -44,6 +55,7 @@ struct SkeletonJsonLoader {
     float scale = 1;
     bool v4 = false;
     bool v37 = false;
+    int attachmentCount = 0;
 
     void load(const json& root);
 
@@ -125,6 +137,7 @@ std::vector<SkeletonJsonLoader::Key> SkeletonJsonLoader::readKeys(const json& ar
         std::string kw = where + " key " + std::to_string(i);
         const json& k = requireObject(arr[i], kw);
         Key key{num(k, "time", 0, kw), {0, 0, 0, 0, 0, 0, 0}, &k};
+        if (key.time < 0) fail(kw, "\"time\" is negative");
         values(k, key.v, kw);
         keys.push_back(key);
     }

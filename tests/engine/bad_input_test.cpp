@@ -220,6 +220,41 @@ TEST_F(BadSettingsTest, SavesKilledHalfWayLeaveAtMostOneTemporaryFile) {
     EXPECT_EQ(temporaries(), 0);
 }
 
+// A link or a leftover put at the temporary name beforehand is never written through: the save
+// replaces the name, the file behind it keeps what it held, and the next launch clears a leftover.
+TEST_F(BadSettingsTest, ALinkAtTheTemporaryNameIsNeverWrittenThrough) {
+    const std::string target = path().string(), tmp = files::temporaryName(target);
+    const fs::path other = fs::path(h.dataDir()) / "someone-elses.txt";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"hard link", [&] { fs::create_hard_link(other, tmp); }},
+        {"symbolic link", [&] { fs::create_symlink(other, tmp); }},
+        {"dangling symbolic link", [&] { fs::create_symlink(fs::path(h.dataDir()) / "nowhere", tmp); }},
+        {"leftover of a killed save", [&] { writeText(tmp, "{\"half"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(tmp);
+        writeText(other, "not yours");
+        c.make();
+        settings::setInt("MyMultiLanguageID", 7);
+        EXPECT_TRUE(settings::flush()) << ::testing::PrintToString(h.logLines());
+        EXPECT_EQ(readText(other), "not yours");
+        EXPECT_FALSE(fs::exists(fs::path(h.dataDir()) / "nowhere"));
+        EXPECT_FALSE(fs::is_symlink(target));
+        reopen();
+        EXPECT_EQ(settings::getInt("MyMultiLanguageID"), 7);
+    }
+    // The plain temporary name of today's writer, left by a kill, goes at the next launch.
+    writeText(tmp, "{\"half");
+    reopen();
+    EXPECT_FALSE(fs::exists(tmp));
+    EXPECT_TRUE(h.logged("removed 1 temporary files")) << ::testing::PrintToString(h.logLines());
+    EXPECT_EQ(settings::getInt("MyMultiLanguageID"), 7);
+}
+
 // --- pictures ---------------------------------------------------------------------------------
 
 std::vector<uint8_t> be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }

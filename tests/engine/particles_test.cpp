@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cmath>
 
 #include "engine/base/Random.h"
@@ -11,6 +13,7 @@
 #include "engine/scene/Layer.h"
 
 using namespace ww;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -80,6 +83,19 @@ struct ParticlesTest : ::testing::Test {
         ASSERT_GT(p->getParticleCount(), 0);
     }
 };
+
+// An asset folder given relative to the working directory (wigglewoof --assets ../art): the
+// picture beside a definition is found there like any other asset, not refused as outside.
+TEST_F(ParticlesTest, APictureBesideItsDefinitionLoadsFromARelativeAssetFolder) {
+    const fs::path dir = fs::path(WW_TEST_DATA_DIR) / "particles";
+    files::setSearchPaths({fs::relative(dir, fs::current_path()).string()});
+    h.clearRecords();
+    auto* p = ParticleSystem::create("both.plist");
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->getTexture(), nullptr);
+    EXPECT_EQ(p->getTexture()->width(), 4);  // dot.png, not the embedded picture
+    EXPECT_FALSE(h.logged("refused")) << ::testing::PrintToString(h.logLines());
+}
 
 TEST_F(ParticlesTest, EmitsAtMaxOverLifeAndHoldsTheFullPool) {
     // fountain: 100 particles, 1 s life, no variance: 100 particles/s.

@@ -71,6 +71,35 @@ TEST(DesktopShareTest, CopiesThePictureUnderNewDatedNamesAndKeepsJpegHonest) {
     EXPECT_TRUE(fs::exists(first));
 }
 
+// Many shares in one second, and someone else's files on the names: no picture is ever replaced.
+TEST(DesktopShareTest, SharesInOneSecondNeverReplaceAPictureAndLeftoversGoAtLaunch) {
+    TempDir data, pictures;
+    std::string error;
+    const std::time_t when = 1700000000;
+    writeBytes(data.path / "Image_Save.png", {0x89, 'P', 'N', 'G', 7});
+    std::string first = sharePicture(data.path.string(), pictures.path.string(), when, &error);
+    ASSERT_FALSE(first.empty()) << error;
+    const std::string stem = first.substr(0, first.size() - 4);
+    // Names up to (1004) are somebody's pictures already.
+    for (int n = 2; n <= 1004; ++n) writeBytes(stem + " (" + std::to_string(n) + ").png", {uint8_t(n & 0xFF)});
+    std::string next = sharePicture(data.path.string(), pictures.path.string(), when, &error);
+    EXPECT_EQ(next, stem + " (1005).png") << error;
+    EXPECT_EQ(*files::readFile(stem + " (999).png"), std::vector<uint8_t>{uint8_t(999 & 0xFF)});
+    EXPECT_EQ(*files::readFile(first), (std::vector<uint8_t>{0x89, 'P', 'N', 'G', 7}));
+
+    // What a share killed half way leaves ("... .png.tmp"), ours only, goes at the next launch.
+    writeBytes(first + ".tmp", {1, 2});
+    writeBytes(pictures.path / "holiday.png.tmp", {3});
+    writeBytes(pictures.path / "Wiggle Woof notes.txt.tmp", {4});
+    EXPECT_EQ(removeShareLeftovers(pictures.path.string()), 1);
+    EXPECT_FALSE(fs::exists(first + ".tmp"));
+    EXPECT_TRUE(fs::exists(pictures.path / "holiday.png.tmp"));
+    EXPECT_TRUE(fs::exists(pictures.path / "Wiggle Woof notes.txt.tmp"));
+    int temporaries = 0;
+    for (auto& e : fs::directory_iterator(pictures.path)) temporaries += e.path().extension() == ".tmp";
+    EXPECT_EQ(temporaries, 2);
+}
+
 TEST(DesktopShareTest, PicturesFolderFromXdgThenUserDirsThenHome) {
     TempDir home, pics;
     std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";

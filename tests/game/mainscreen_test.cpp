@@ -116,6 +116,18 @@ TEST_F(MainScreenTest, PlayLocksTheScreenAndLeadsToThePuppySelection) {
     EXPECT_EQ(sounds("PARTICLE 1.mp3"), 1);
 }
 
+// Play tapped before the promotion's 2.5 s: it never comes on, during the fade or over the selection.
+TEST_F(MainScreenTest, PlayTappedEarlyStopsTheHomeScreenPromotion) {
+    open();
+    until(1.0);
+    isMainScreen = false;
+    h->tap(centre(m->getPlayButton()));
+    until(4.0);
+    EXPECT_EQ(scenes("CharacterSelection"), 1);
+    EXPECT_EQ(hostCalls("mainScreenTrue"), 0);
+    EXPECT_FALSE(isMainScreen);
+}
+
 TEST_F(MainScreenTest, SoundSwitchCarriesIntoLaterScenes) {
     WW_NEEDS_ASSETS();
     open();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <atomic>
 #include <climits>
 #include <cstring>
@@ -21,6 +23,7 @@
 #include "engine/platform/Headless.h"
 #include "engine/platform/HostCalls.h"
 #include "engine/platform/Settings.h"
+#include "engine/render/GLRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "host/EntryPoints.h"
@@ -194,16 +197,56 @@ TEST_F(ShellTest, LaterRendererInitialisationRestoresGraphicsWithoutRelaunching)
     EXPECT_FLOAT_EQ(Director::get().frameToDesign({400, 300}).x, 512);
 }
 
-TEST_F(ShellTest, ScaleMyViewReadsTheNumberLikeAtoiAndClampsHugeOnes) {
+// The bridge as a device's host drives it: the virtual machine reaches the host-call support, and a
+// re-created surface sets the renderer's GPU state again with no handler of the host's installed.
+TEST_F(ShellTest, TheHostsMachineReachesHostCallsAndALaterSurfaceResetsTheRenderer) {
+    int machine = 0;
+    EXPECT_EQ(ww_host_library_load(&machine), 0x10004);
+    EXPECT_EQ(ww::host::virtualMachine(), &machine);
+    EXPECT_EQ(wwhost::hostVirtualMachine(), &machine);
+    ww_host_renderer_init(1024, 768);
+    h->step();
+
+    auto gl = GLRenderer::createOffscreen({64, 48});
+    if (!gl) GTEST_SKIP() << "no GL renderer can be created here";
+    auto redFrame = [&] {
+        gl->beginFrame();
+        gl->drawSolidRect(AffineTransform::identity(), Rect(0, 0, 1024, 768), {255, 0, 0, 255});
+        gl->endFrame();
+        std::vector<uint8_t> px = gl->readPixels();
+        return px.size() >= 4 * 64 * 48 && px[(24 * 64 + 32) * 4] == 255 && px[(24 * 64 + 32) * 4 + 1] == 0;
+    };
+    ASSERT_TRUE(redFrame());
+    // Another user of the context (a host's own drawing) leaves it without our program.
+    using UseProgram = void (*)(unsigned);
+    auto useProgram = reinterpret_cast<UseProgram>(SDL_GL_GetProcAddress("glUseProgram"));
+    ASSERT_NE(useProgram, nullptr);
+    useProgram(0);
+
+    ww_host_renderer_init(1024, 768);
+    EXPECT_EQ(gl->graphicsResets(), 1);
+    EXPECT_TRUE(redFrame());
+    ww_host_renderer_init(800, 600);
+    EXPECT_EQ(gl->graphicsResets(), 2);
+    gl.reset();
+    ww_host_renderer_init(1024, 768);  // no renderer listens any more: nothing to reach
+    wwhost::resetEntryPoints();
+    EXPECT_EQ(ww::host::virtualMachine(), nullptr);
+}
+
+TEST_F(ShellTest, ScaleMyViewReadsTheNumberLikeAtoiAndHoldsTheScaleToASaneRange) {
     struct Case {
         const char* text;
         int n;
+        float percent;  // what the view shrinks to
     };
     const Case cases[] = {
-        {"90", 90},         {"99", 99},       {"", 0},          {"abc", 0},
-        {" +42x", 42},      {"-7", -7},   {"\t\n 12", 12},  {"+-3", 0},
-        {"007", 7},         {"2147483647", INT_MAX},           {"99999999999999999999", INT_MAX},
-        {"-2147483648", INT_MIN},             {"-99999999999999999999", INT_MIN},
+        {"90", 90, 91},         {"99", 99, 100},           {"49", 49, 50},     {"", 0, 50},
+        {"abc", 0, 50},         {"0", 0, 50},              {"-5", -5, 50},     {"-12abc", -12, 50},
+        {" +42x", 42, 50},      {"\t\n 72", 72, 73},       {"+-3", 0, 50},     {"007", 7, 50},
+        {"100", 100, 100},      {"99999999999", INT_MAX, 100},                 {"2147483647", INT_MAX, 100},
+        {"99999999999999999999", INT_MAX, 100},            {"-2147483648", INT_MIN, 50},
+        {"-99999999999999999999", INT_MIN, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\"");
@@ -211,9 +254,13 @@ TEST_F(ShellTest, ScaleMyViewReadsTheNumberLikeAtoiAndClampsHugeOnes) {
         IsScaleWithAnimation = false;
         h->clearRecords();
         AndroidJNI::ScaleMyView(c.text);
-        EXPECT_FLOAT_EQ(ScalePixels.load(), float(double(c.n) + 1.0));
+        EXPECT_FLOAT_EQ(ScalePixels.load(), c.percent);
         EXPECT_TRUE(IsScaleWithAnimation.load());
         EXPECT_TRUE(h->logged(std::to_string(c.n) + " View Scale"));
+        // Held values say so; a request inside the range is no warning.
+        const bool held = c.percent != float(double(c.n) + 1.0);
+        EXPECT_EQ(h->problems().size(), held ? 1u : 0u) << ::testing::PrintToString(h->logLines());
+        if (held) EXPECT_TRUE(h->logged("held at " + std::to_string(int(c.percent)) + " % of the height"));
     }
     EXPECT_EQ(parseViewScale(nullptr), 0);
     EXPECT_TRUE(wwhost::hostCallback("ScaleMyView", "90"));
@@ -299,7 +346,8 @@ TEST_F(ShellTest, RequestFromAHostThreadRacesTheFrameLoopSafely) {
     constexpr int kRequests = 2000;
     std::atomic<bool> done{false};
     std::thread host([&] {
-        for (int i = 1; i <= kRequests; ++i) ww_host_scale_my_view(std::to_string(1000 + i).c_str());
+        // Every value inside the range, each differing from the one before.
+        for (int i = 1; i <= kRequests; ++i) ww_host_scale_my_view(std::to_string(49 + i % 50).c_str());
         done = true;
     });
     while (!done) h->step();
@@ -307,16 +355,17 @@ TEST_F(ShellTest, RequestFromAHostThreadRacesTheFrameLoopSafely) {
     h->step(40);
 
     EXPECT_FALSE(sawStartValue);
-    EXPECT_FLOAT_EQ(ScalePixels.load(), float(1000 + kRequests + 1));
+    const int last = 49 + kRequests % 50;
+    EXPECT_FLOAT_EQ(ScalePixels.load(), float(last + 1));
     EXPECT_FALSE(IsScaleWithAnimation.load());
-    EXPECT_FLOAT_EQ(layer->getScaleY(), float(1000 + kRequests + 1) / 100.0f);
+    EXPECT_FLOAT_EQ(layer->getScaleY(), float(last + 1) / 100.0f);
     // Every log line was written on the main thread, in the order the host sent them.
     std::vector<std::string> lines;
     for (auto& l : h->logLines())
         if (l.find("View Scale") != std::string::npos) lines.push_back(l);
     ASSERT_EQ(lines.size(), size_t(kRequests));
-    EXPECT_EQ(lines.front(), "1001 View Scale");
-    EXPECT_EQ(lines.back(), std::to_string(1000 + kRequests) + " View Scale");
+    EXPECT_EQ(lines.front(), "50 View Scale");
+    EXPECT_EQ(lines.back(), std::to_string(last) + " View Scale");
 }
 
 TEST_F(ShellTest, SettledLanguageComesFromTheDeviceUnlessThePlayerChoseOne) {

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -333,6 +334,33 @@ TEST_F(BadDriverTest, StatsOfARunCountEveryFrame) {
     EXPECT_EQ(s["frames"], 3600);  // 60 s of 1/60 s frames
     EXPECT_GE(s["update_ms"]["p99"].get<double>(), s["update_ms"]["median"].get<double>());
     EXPECT_EQ(s["draw_ms"]["median"], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A leak-checked run that draws: the GL driver's own allocations are told apart by its library's
+// name (the suppressions of the soak), so the run is clean, while one of ours would still fail it.
+TEST_F(BadDriverTest, ALeakCheckedRunThatDrawsReportsNoLeaks) {
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a leak check needs the AddressSanitizer build (scripts/test.sh --sanitize)";
+#endif
+    if (!haveAssets()) GTEST_SKIP() << "no generated assets in this build";
+    const char* keepAsan = std::getenv("ASAN_OPTIONS");
+    const char* keepLsan = std::getenv("LSAN_OPTIONS");
+    const std::string asan = keepAsan ? keepAsan : "", lsan = keepLsan ? keepLsan : "";
+    ::setenv("ASAN_OPTIONS", "detect_leaks=1", 1);
+    ::setenv("LSAN_OPTIONS", ("suppressions=" + std::string(WW_SOURCE_DIR) + "/tools/soak/soak-lsan-mesa.supp:print_suppressions=0").c_str(), 1);
+    ::setenv("LP_NUM_THREADS", "1", 1);
+    Child c = runProgram(dir, {"--headless", "--render", "--until", "3", "--data-dir", dir.string()}, 240);
+    if (keepAsan) ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
+    else ::unsetenv("ASAN_OPTIONS");
+    if (keepLsan) ::setenv("LSAN_OPTIONS", lsan.c_str(), 1);
+    else ::unsetenv("LSAN_OPTIONS");
+    EXPECT_FALSE(c.timedOut);
+    EXPECT_EQ(exitCode(c), 0) << c.err.substr(c.err.size() > 4000 ? c.err.size() - 4000 : 0);
+    EXPECT_EQ(c.err.find("LeakSanitizer"), std::string::npos);
 }
 
 }  // namespace

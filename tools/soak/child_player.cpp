@@ -574,7 +574,7 @@ void ChildPlayer::hostCallback() {
         case 0: c.name = "isAdColonyAdAvailable"; break;
         case 1: c.name = "AdColonyVideoShown"; break;
         default: {
-            static const char* const scales[] = {"90", "99", "95", "100", "80"};
+            static const char* const scales[] = {"90", "99", "95", "49", "80"};  // 50 to 100 % of the height
             c.name = "ScaleMyView";
             c.arg = scales[below(5)];
         }
