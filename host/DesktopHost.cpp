@@ -12,7 +12,9 @@
 #include <map>
 #include <memory>
 #include <random>
+#ifndef __EMSCRIPTEN__
 #include <thread>
+#endif
 
 #include "Globals.h"
 #include "demoClass.h"
@@ -233,14 +235,20 @@ constexpr int kMouseFinger = 1;
 constexpr int kMirrorFinger = 2;
 constexpr int kFirstScreenFinger = 100;
 
+}  // namespace
+
 class Desktop {
 public:
     explicit Desktop(const DesktopOptions& o) : o_(o), rng_(unsigned(std::time(nullptr))) {}
     ~Desktop();
-    int run();
+    bool start();
+    bool turn();
+    double idleSeconds() const;
+    void back();
 
 private:
     bool open();
+    void callHost(std::function<void()> fn);
     void registerHostMethods();
     void handle(const SDL_Event& e);
     void handleKey(const SDL_KeyboardEvent& k);
@@ -274,6 +282,11 @@ private:
     bool scaledDown_ = false;
     std::minstd_rand rng_;
     const ww::Scene* reportedScene_ = nullptr;
+    // The loop's clock: the time of the last turn, game time not yet stepped, game time stepped.
+    std::chrono::steady_clock::time_point last_;
+    double pending_ = 0, gameTime_ = 0, idle_ = 0;
+    int turns_ = 0;
+    uint64_t steps_ = 0;
 };
 
 Desktop::~Desktop() {
@@ -332,7 +345,8 @@ bool Desktop::open() {
     ww::audio::setBackend(ww::SdlMixerAudio::open());
     ww::device::setMessageBoxHandler([this](const std::string& message, const std::string& title) {
         ww::log("[message] %s: %s", title.c_str(), message.c_str());
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window_);
+        if (o_.showMessage) o_.showMessage(message, title);
+        else SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window_);
     });
     registerHostMethods();
     return true;
@@ -365,7 +379,8 @@ void Desktop::registerHostMethods() {
     });
     // Opened at the start of the next turn, after the game's frame that asked for it.
     registerMethod(hostclass::kAndroidJNI, "SaveImageAndroidJNI", "()V", [this](const Args&) {
-        shareRequested_ = true;
+        if (o_.replaying) ww::log("[host] SaveImageAndroidJNI: a recorded visit plays, nothing is offered");
+        else shareRequested_ = true;
     });
 }
 
@@ -460,24 +475,42 @@ void Desktop::handleKey(const SDL_KeyboardEvent& k) {
     if (k.type != SDL_KEYDOWN) return;
     switch (key) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            if (gate_.isOpen()) finishGate(GrownUpGate::Result::Cancelled);
-            else ww::Director::get().touchDispatcher().queueBackKey();
-            break;
-        // The host's callbacks by hand, sent from a thread of their own as a device's host would.
+        case SDLK_AC_BACK: back(); break;
+        // The host's callbacks by hand, sent as a device's host would.
         case SDLK_F5: {
             scaledDown_ = !scaledDown_;
             std::string n = scaledDown_ ? "90" : "99";
-            std::thread([n] { ww_host_scale_my_view(n.c_str()); }).join();
+            callHost([n] { ww_host_scale_my_view(n.c_str()); });
             break;
         }
-        case SDLK_F6: std::thread([] { ww_host_adcolony_ad_available(); }).join(); break;
-        case SDLK_F7: std::thread([] { ww_host_adcolony_video_shown(); }).join(); break;
+        case SDLK_F6: callHost([] { ww_host_adcolony_ad_available(); }); break;
+        case SDLK_F7: callHost([] { ww_host_adcolony_video_shown(); }); break;
         default: break;
     }
 }
 
+void Desktop::back() {
+    if (gate_.isOpen()) finishGate(GrownUpGate::Result::Cancelled);
+    else ww::Director::get().touchDispatcher().queueBackKey();
+}
+
+void Desktop::callHost(std::function<void()> fn) {
+    if (o_.hostCall) {
+        o_.hostCall(std::move(fn));
+        return;
+    }
+#ifdef __EMSCRIPTEN__
+    fn();  // no threads in the browser: its host calls arrive on the main thread
+#else
+    // A device's host sends these from a thread of its own.
+    std::thread(std::move(fn)).join();
+#endif
+}
+
 void Desktop::handle(const SDL_Event& e) {
+    // A recorded visit is the only input: the page's own events would change what it does.
+    if (o_.replaying && e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT) return;
+    if (o_.replaying && e.type == SDL_WINDOWEVENT && e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return;
     switch (e.type) {
         case SDL_QUIT: quit_ = true; break;
         case SDL_WINDOWEVENT: handleWindow(e.window); break;
@@ -543,7 +576,8 @@ void Desktop::finishGate(GrownUpGate::Result r) {
         return;
     }
     std::string error;
-    std::string dest = sharePicture(ww::files::writablePath(), picturesDirectory(), std::time(nullptr), &error);
+    std::string dest = o_.share ? o_.share(ww::files::writablePath() + "Image_Save.png", &error)
+                                : sharePicture(ww::files::writablePath(), picturesDirectory(), std::time(nullptr), &error);
     if (dest.empty()) {
         ww::logWarning("[share] not shared: %s", error.c_str());
         notify("The picture was not saved: " + error + ".");
@@ -554,6 +588,10 @@ void Desktop::finishGate(GrownUpGate::Result r) {
 }
 
 void Desktop::notify(const std::string& message) {
+    if (o_.showMessage) {
+        o_.showMessage(message, kTitle);
+        return;
+    }
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, kTitle, message.c_str(), window_) != 0)
         ww::logWarning("[desktop] cannot show a message box: %s", SDL_GetError());
 }
@@ -583,62 +621,80 @@ void Desktop::reportFirstFrame() {
     std::fflush(stdout);
 }
 
-int Desktop::run() {
-    if (!open()) return 1;
+bool Desktop::start() {
+    if (!open()) return false;
     auto& director = ww::Director::get();
     director.setRenderer(nullptr);  // drawn here, after the frame, with the gate on top
     ww_host_library_load(nullptr);
     ww_host_renderer_init(int(o_.window.width), int(o_.window.height));
-    {
-        // The window manager may have given another size than asked for.
-        Size f = frame();
-        if (f.width > 0 && (f.width != o_.window.width || f.height != o_.window.height)) resurface();
-    }
-
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    double pending = 0, gameTime = 0;
-    for (int turn = 0; !quit_; ++turn) {
-        if (o_.onTurn) o_.onTurn(turn);
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(e);
-        if (shareRequested_) {
-            shareRequested_ = false;
-            if (!background_) openGate();
-        }
-        auto now = Clock::now();
-        double elapsed = std::chrono::duration<double>(now - last).count();
-        last = now;
-        if (background_) {
-            SDL_WaitEventTimeout(nullptr, 100);
-            last = Clock::now();
-            continue;
-        }
-        const double step = director.getAnimationInterval() > 0 ? director.getAnimationInterval() : 1.0 / 60;
-        // Fixed steps keep the game's timing the same at any display rate; a long stall is not replayed.
-        pending = std::min(pending + elapsed, step * 5);
-        if (o_.quitAfter >= 0) pending = step;  // smoke runs: one frame a turn, never waiting
-        while (pending >= step) {
-            director.mainLoop(float(step));
-            GrownUpGate::Result r = gate_.update(step);
-            if (r != GrownUpGate::Result::Pending) finishGate(r);
-            pending -= step;
-            gameTime += step;
-        }
-        draw();
-        if (o_.quitAfter >= 0 && gameTime >= o_.quitAfter) break;
-        double wait = step - pending - std::chrono::duration<double>(Clock::now() - now).count();
-        if (o_.quitAfter < 0 && wait > 0.001) SDL_Delay(Uint32(wait * 1000));
-    }
-    return 0;
+    // The window manager (or the page) may have given another size than asked for.
+    Size f = frame();
+    if (f.width > 0 && (f.width != o_.window.width || f.height != o_.window.height)) resurface();
+    last_ = std::chrono::steady_clock::now();
+    return true;
 }
 
-}  // namespace
+bool Desktop::turn() {
+    using Clock = std::chrono::steady_clock;
+    auto& director = ww::Director::get();
+    if (o_.onTurn) o_.onTurn(turns_);
+    ++turns_;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    if (quit_) return false;
+    if (shareRequested_) {
+        shareRequested_ = false;
+        if (!background_) openGate();
+    }
+    auto now = Clock::now();
+    double elapsed = std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+    if (background_) {
+        idle_ = 0.1;
+        return true;
+    }
+    const double step = director.getAnimationInterval() > 0 ? director.getAnimationInterval() : 1.0 / 60;
+    // Fixed steps keep the game's timing the same at any display rate; a long stall is not replayed.
+    pending_ = std::min(pending_ + elapsed, step * 5);
+    if (o_.quitAfter >= 0) pending_ = step;  // smoke runs: one frame a turn, never waiting
+    while (pending_ >= step) {
+        if (o_.beforeStep) o_.beforeStep(steps_);
+        ++steps_;
+        director.mainLoop(float(step));
+        GrownUpGate::Result r = gate_.update(step);
+        if (r != GrownUpGate::Result::Pending) finishGate(r);
+        pending_ -= step;
+        gameTime_ += step;
+    }
+    auto stepped = Clock::now();
+    draw();
+    if (o_.onFrame) {
+        using ms = std::chrono::duration<double, std::milli>;
+        o_.onFrame(ms(stepped - now).count(), ms(Clock::now() - stepped).count());
+    }
+    if (o_.quitAfter >= 0 && gameTime_ >= o_.quitAfter) return false;
+    idle_ = o_.quitAfter >= 0 ? 0 : step - pending_ - std::chrono::duration<double>(Clock::now() - now).count();
+    return true;
+}
+
+double Desktop::idleSeconds() const { return idle_; }
+
+WindowHost::WindowHost(const DesktopOptions& o) : d_(std::make_unique<Desktop>(o)) {}
+WindowHost::~WindowHost() = default;
+bool WindowHost::start() { return d_->start(); }
+bool WindowHost::turn() { return d_->turn(); }
+double WindowHost::idleSeconds() const { return d_->idleSeconds(); }
+void WindowHost::back() { d_->back(); }
 
 int runDesktop(const DesktopOptions& o) {
-    Desktop d(o);
-    int rc = d.run();
-    return rc;
+    WindowHost host(o);
+    if (!host.start()) return 1;
+    while (host.turn()) {
+        double wait = host.idleSeconds();
+        if (wait >= 0.1) SDL_WaitEventTimeout(nullptr, int(wait * 1000));
+        else if (wait > 0.001) SDL_Delay(Uint32(wait * 1000));
+    }
+    return 0;
 }
 
 }  // namespace wwhost

@@ -3,8 +3,10 @@
 // game calls, done the desktop's way.
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/base/Types.h"
@@ -28,6 +30,45 @@ struct DesktopOptions {
     std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
     // Called at the start of every loop turn, before events are read (tests push SDL events).
     std::function<void(int turn)> onTurn;
+
+    // Where the browser differs from the desktop; each unset member means the desktop's way.
+    // A message for the player (the game's message boxes, the share's outcome); unset: a message box.
+    std::function<void(const std::string& message, const std::string& title)> showMessage;
+    // Hands the saved picture (a file of the writable directory) to the player. Returns where it went
+    // for the message, or empty with `error` set. Unset: a copy into the pictures folder.
+    std::function<std::string(const std::string& picture, std::string* error)> share;
+    // Runs one of the host's callbacks as a device's host would. Unset: on a thread of its own.
+    std::function<void(std::function<void()> callback)> hostCall;
+    // A recorded visit plays (tests): the game's share request is logged, no grown-ups' step opens.
+    bool replaying = false;
+    // Called before each fixed step of the game with the number of steps taken since the launch
+    // (a recorded visit's touches are queued there).
+    std::function<void(uint64_t step)> beforeStep;
+    // Called after each drawn frame with the wall milliseconds of its steps and of its drawing.
+    std::function<void(double updateMs, double drawMs)> onFrame;
+};
+
+class Desktop;
+
+// The window's frame loop, one turn at a time, for a loop that is not ours (the browser's).
+class WindowHost {
+public:
+    explicit WindowHost(const DesktopOptions& o);
+    ~WindowHost();
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
+    // Opens the window and launches the game; false (with a message) when no window can be opened.
+    bool start();
+    // One turn: the events, the game's fixed steps for the time since the last turn, a frame drawn.
+    // False once the window has been closed.
+    bool turn();
+    // Seconds until the next step is due; a turn in the background is due in 0.1 s.
+    double idleSeconds() const;
+    // The device's back key.
+    void back();
+
+private:
+    std::unique_ptr<Desktop> d_;
 };
 
 // Runs until the window closes. Exit code 0, or 1 (with a message) when no window can be opened.

@@ -5,8 +5,11 @@
 #include <pugixml.hpp>
 #include <zlib.h>
 
-#include <charconv>
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <string>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -44,8 +47,19 @@ bool parseNumber(std::string_view s, double* out) {
         return true;
     }
     if (s.front() == '+') s.remove_prefix(1);
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+    // Older libc++ (the browser build's) has no from_chars for double. Its C library has only the
+    // "C" locale, so strtod reads the same decimals; hexadecimal, which from_chars refuses, is refused.
+    if (s.find_first_of("xXpP") != std::string_view::npos) return false;
+    std::string text(s);
+    char* end = nullptr;
+    errno = 0;
+    *out = std::strtod(text.c_str(), &end);
+    return errno != ERANGE && end == text.c_str() + text.size();
+#else
     auto r = std::from_chars(s.data(), s.data() + s.size(), *out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
+#endif
 }
 
 Value readValue(const pugi::xml_node& n) {

@@ -357,15 +357,21 @@ bool fillTemporary(int fd, const std::string& tmp, const void* data, size_t size
 
 // Moves `from` to `to` only if nothing has that name yet; EEXIST in errno when something has.
 bool renameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system without the flag: a hard link cannot replace either.
+#endif
+    // A file system (or C library, the browser build's) without the flag: a hard link cannot replace either.
     if (::link(from.c_str(), to.c_str()) != 0) return false;
     ::unlink(from.c_str());
     return true;
 }
 
+std::function<void(const std::string&)> writeObserver;
+
 }  // namespace
+
+void setWriteObserver(std::function<void(const std::string& path)> fn) { writeObserver = std::move(fn); }
 
 bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error) {
     std::string why;
@@ -387,6 +393,7 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size,
         why = std::strerror(errno);
     }
     if (!ok && error) *error = why;
+    if (ok && writeObserver) writeObserver(path);
     return ok;
 }
 

@@ -46,6 +46,9 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size,
 // temporaryName(nameFor(1)). Returns the name used, or empty (`error` says why).
 std::string writeNewFile(const std::function<std::string(int)>& nameFor, int tries, const void* data, size_t size,
                          std::string* error = nullptr);
+// Told of every file writeFileAtomically has put in place (the browser's host copies it to lasting
+// storage then); null for none.
+void setWriteObserver(std::function<void(const std::string& path)> fn);
 // The temporary name writeFileAtomically uses for `path`.
 std::string temporaryName(const std::string& path);
 // Removes temporary files that saves killed half way left in `dir`: "STEM.tmp" that no writer holds
