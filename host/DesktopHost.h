@@ -39,11 +39,13 @@ struct DesktopOptions {
     std::function<std::string(const std::string& picture, std::string* error)> share;
     // Runs one of the host's callbacks as a device's host would. Unset: on a thread of its own.
     std::function<void(std::function<void()> callback)> hostCall;
-    // A recorded visit plays (tests): the game's share request is logged, no grown-ups' step opens.
+    // A recorded visit plays (tests): the page's own input is left out, the game's share request is
+    // logged and no grown-ups' step opens, and each turn takes this many steps whatever the time.
     bool replaying = false;
-    // Called before each fixed step of the game with the number of steps taken since the launch
-    // (a recorded visit's touches are queued there).
-    std::function<void(uint64_t step)> beforeStep;
+    int replayStepsPerTurn = 1;
+    // Called before each fixed step of the game with the number of steps taken since the launch (a
+    // recorded visit's touches are queued there); false ends the turn before that step.
+    std::function<bool(uint64_t step)> beforeStep;
     // Called after each drawn frame with the wall milliseconds of its steps and of its drawing.
     std::function<void(double updateMs, double drawMs)> onFrame;
 };

@@ -14,7 +14,7 @@
   if (query.has('seed')) args.push('--seed', query.get('seed'));
   if (query.has('stats')) args.push('--stats');
   const replay = query.get('replay');
-  if (replay) args.push('--replay', '/replay.jsonl');
+  if (replay) args.push('--replay', '/replay.jsonl', '--replay-speed', query.get('speed') || '1');
 
   let syncing = false, syncAgain = false;
   const shots = {};
@@ -61,9 +61,9 @@
         download();
       }
     },
-    shot(name) {
+    shot(name, steps) {
       // Called right after the frame was drawn, before the browser shows it: the drawing buffer is intact.
-      shots[name] = canvas.toDataURL('image/png');
+      shots[name] = { steps, png: canvas.toDataURL('image/png') };
     },
     ended() { page.panel('Wiggle Woof', 'Bye bye! Reload the page to play again.'); },
     failed() { page.panel('Wiggle Woof', 'The game cannot start in this browser: it needs WebGL.'); },

@@ -1,5 +1,6 @@
 #include "engine/platform/Headless.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -75,9 +76,29 @@ void Headless::advance(double seconds) {
 
 double Headless::now() const { return Director::get().time(); }
 
-void Headless::down(int id, Vec2 at) { Director::get().touchDispatcher().queueTouch(TouchPhase::Began, id, at); }
-void Headless::move(int id, Vec2 at) { Director::get().touchDispatcher().queueTouch(TouchPhase::Moved, id, at); }
-void Headless::up(int id, Vec2 at) { Director::get().touchDispatcher().queueTouch(TouchPhase::Ended, id, at); }
+void Headless::record(const char* phase, int id, Vec2 at) {
+    if (!recorder_) return;
+    nlohmann::json j = {{"f", std::llround(now() / kStep)}, {"p", phase}};
+    if (id) j.update({{"id", id}, {"x", at.x}, {"y", at.y}});
+    recorder_(j);
+}
+
+void Headless::notePicture(const std::string& name) {
+    if (recorder_) recorder_({{"f", std::llround(now() / kStep)}, {"p", "shot"}, {"name", name}});
+}
+
+void Headless::down(int id, Vec2 at) {
+    record("down", id, at);
+    Director::get().touchDispatcher().queueTouch(TouchPhase::Began, id, at);
+}
+void Headless::move(int id, Vec2 at) {
+    record("move", id, at);
+    Director::get().touchDispatcher().queueTouch(TouchPhase::Moved, id, at);
+}
+void Headless::up(int id, Vec2 at) {
+    record("up", id, at);
+    Director::get().touchDispatcher().queueTouch(TouchPhase::Ended, id, at);
+}
 
 void Headless::tap(Vec2 at) {
     down(1, at);
@@ -87,6 +108,7 @@ void Headless::tap(Vec2 at) {
 }
 
 void Headless::back() {
+    record("back", 0, {});
     Director::get().touchDispatcher().queueBackKey();
     step();
 }

@@ -3,6 +3,7 @@
 // Debug lines are recorded too (the log threshold is debug while a Headless lives), so a test can
 // assert on the trace-only lines that the program itself hides unless asked.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,12 @@ public:
     void tap(Vec2 at);
     void back();
 
+    // Told of every input as it is queued, with the number of steps run before it ("f"), so the run
+    // can be played again step for step elsewhere (the browser's test). Null: none.
+    void setInputRecorder(std::function<void(const nlohmann::json& input)> fn) { recorder_ = std::move(fn); }
+    // Tells the recorder that a picture is taken now, after the steps run so far.
+    void notePicture(const std::string& name);
+
     const std::vector<nlohmann::json>& events() const { return events_; }
     std::vector<nlohmann::json> events(const std::string& kind) const;
     // How many events of this kind have the field equal to the value, and their simulated times.
@@ -68,6 +75,8 @@ private:
     std::string dataDir_;
     bool echo_ = false;
     LogLevel thresholdBefore_ = LogLevel::Info;
+    std::function<void(const nlohmann::json&)> recorder_;
+    void record(const char* phase, int id, Vec2 at);
 };
 
 }  // namespace ww

@@ -42,6 +42,7 @@ struct Input {
     std::string phase;
     int id = 0;
     float x = 0, y = 0;
+    std::string name;  // of a picture
 };
 std::vector<Input> replay;
 size_t replayNext = 0;
@@ -76,16 +77,33 @@ bool loadReplay(const std::string& path) {
         in.id = j.value("id", 0);
         in.x = j.value("x", 0.0f);
         in.y = j.value("y", 0.0f);
+        in.name = j.value("name", "");
         replay.push_back(in);
     }
     ww::log("[web] playing a recorded visit of %zu inputs", replay.size());
     return true;
 }
 
-void queueRecorded(uint64_t step) {
+uint64_t stepsDone = 0;
+// A picture is due after this many steps; the turn ends there so the frame shows exactly that step.
+std::string shotDue;
+
+bool queueRecorded(uint64_t step) {
+    stepsDone = step;
+    if (!shotDue.empty()) return false;
     auto& touches = ww::Director::get().touchDispatcher();
     while (replayNext < replay.size() && replay[replayNext].step <= step) {
-        const Input& in = replay[replayNext++];
+        const Input& in = replay[replayNext];
+        if (in.phase == "shot") {
+            if (in.step == step && step > 0 && shotDue.empty()) {
+                ++replayNext;
+                shotDue = in.name;
+                return false;
+            }
+            ++replayNext;  // a picture before the first step: nothing is drawn yet
+            continue;
+        }
+        ++replayNext;
         ww::Vec2 at{in.x, in.y};
         if (in.phase == "down") touches.queueTouch(ww::TouchPhase::Began, in.id, at);
         else if (in.phase == "move") touches.queueTouch(ww::TouchPhase::Moved, in.id, at);
@@ -93,6 +111,8 @@ void queueRecorded(uint64_t step) {
         else if (in.phase == "back") touches.queueBackKey();
         if (replayNext == replay.size()) EM_ASM(console.log("[web] the recorded visit has been played"));
     }
+    stepsDone = step + 1;
+    return true;
 }
 
 void logToConsole(const std::string& line, ww::LogLevel level) {
@@ -135,6 +155,10 @@ const char* sceneNow() {
 }
 
 void recordFrame(double updateMs, double drawMs) {
+    if (!shotDue.empty()) {
+        EM_ASM({ wwPage.shot(UTF8ToString($0), $1); }, shotDue.c_str(), double(stepsDone));
+        shotDue.clear();
+    }
     wwhost::FrameSample f;
     f.updateMs = updateMs;
     f.draw.submitMs = drawMs;
@@ -175,8 +199,10 @@ EMSCRIPTEN_KEEPALIVE char* ww_web_stats(void) {
 }  // extern "C"
 
 int main(int argc, char** argv) {
-    // The page's arguments: --locale ll_CC (the browser's language), --seed N, --stats, --replay FILE.
+    // The page's arguments: --locale ll_CC (the browser's language), --seed N, --stats, --replay FILE
+    // [--replay-speed STEPS_PER_FRAME].
     std::string locale = "en", replayFile;
+    int replaySpeed = 1;
     uint64_t seed = uint64_t(std::time(nullptr));
     bool stats = false;
     for (int i = 1; i < argc; ++i) {
@@ -185,13 +211,16 @@ int main(int argc, char** argv) {
         if (a == "--locale" && hasValue) locale = argv[++i];
         else if (a == "--seed" && hasValue) seed = std::strtoull(argv[++i], nullptr, 10);
         else if (a == "--replay" && hasValue) replayFile = argv[++i];
+        else if (a == "--replay-speed" && hasValue) replaySpeed = std::atoi(argv[++i]);
         else if (a == "--stats") stats = true;
         else std::fprintf(stderr, "wigglewoof: unknown page argument \"%s\" ignored\n", a.c_str());
     }
 
     ww::setLogSink(logToConsole);
     ww::trace::setSink([](const nlohmann::json& e) {
-        std::string line = wwhost::traceLine(e);
+        nlohmann::json timed = e;
+        timed["t"] = ww::Director::get().time();
+        std::string line = wwhost::traceLine(timed);
         if (!line.empty() && line.back() == '\n') line.pop_back();
         EM_ASM({ console.log("[trace] " + UTF8ToString($0)); }, line.c_str());
     });
@@ -218,6 +247,7 @@ int main(int argc, char** argv) {
     d.hostCall = [](std::function<void()> fn) { fn(); };
     d.replaying = !replay.empty();
     if (d.replaying) d.beforeStep = queueRecorded;
+    d.replayStepsPerTurn = replaySpeed;
     d.onFrame = recordFrame;
     activity = wwhost::gameHooks(wwhost::Options{}).activity;
 

@@ -158,6 +158,7 @@ void Child::shot(const std::string& what) {
     char name[160];
     std::snprintf(name, sizeof name, "visit-%s-puppy%d-%02d-%s.png", o_.className.c_str(), rec_ ? rec_->puppy : 0,
                   ++shotNumber_, what.c_str());
+    h_.notePicture(name);
     const std::string path = o_.shotDir + "/" + name;
     gl_->beginFrame();
     ww::Director::get().drawScene(*gl_);
