@@ -379,7 +379,7 @@ void Desktop::registerHostMethods() {
     });
     // Opened at the start of the next turn, after the game's frame that asked for it.
     registerMethod(hostclass::kAndroidJNI, "SaveImageAndroidJNI", "()V", [this](const Args&) {
-        if (o_.replaying) ww::log("[host] SaveImageAndroidJNI: a recorded visit plays, nothing is offered");
+        if (o_.logShares) ww::log("[host] SaveImageAndroidJNI: sharing is off, nothing is offered");
         else shareRequested_ = true;
     });
 }
@@ -565,7 +565,8 @@ void Desktop::openGate() {
     screenFingers_.clear();
     gate_.open(ww::Director::get().getWinSize(), int(rng_() % 4));
     SDL_SetWindowTitle(window_, kGateTitle);
-    ww::log("[share] waiting for a grown-up: hold the green button for 2 seconds");
+    ww::log("[share] waiting for a grown-up: hold the green button for 2 seconds (at %.0f %.0f)",
+            double(gate_.buttonCentre().x), double(gate_.buttonCentre().y));
 }
 
 void Desktop::finishGate(GrownUpGate::Result r) {

@@ -13,6 +13,8 @@
   const args = ['--locale', language];
   if (query.has('seed')) args.push('--seed', query.get('seed'));
   if (query.has('stats')) args.push('--stats');
+  if (query.get('sharing') === 'off') args.push('--no-sharing');
+  if (query.has('lockstep')) args.push('--lockstep');
   const replay = query.get('replay');
   if (replay) args.push('--replay', '/replay.jsonl', '--replay-speed', query.get('speed') || '1');
 
@@ -21,6 +23,7 @@
 
   const page = {
     shots,
+    firstFrames: {},
     started,
     // Copies the data folder to IndexedDB now; a save during a copy is copied right after it.
     persist() {
@@ -77,11 +80,13 @@
 
   // Browsers keep sound off until the first touch: it resumes there. Lines the game played before
   // wait in the mixer (it is not asked for samples while the sound is off), so none is lost.
+  let resuming = false;
   const unlock = () => {
     const sdl = window.Module && Module.SDL2;
     const ctx = sdl && sdl.audioContext;
-    if (!ctx || ctx.state === 'running') return;
-    ctx.resume().then(() => console.log('[web] sound on'), () => {});
+    if (!ctx || ctx.state === 'running' || resuming) return;
+    resuming = true;
+    ctx.resume().then(() => console.log('[web] sound on'), () => {}).finally(() => { resuming = false; });
   };
   for (const type of ['touchstart', 'touchend', 'pointerdown', 'mousedown', 'keydown'])
     window.addEventListener(type, unlock, { capture: true, passive: true });
@@ -101,7 +106,13 @@
   window.Module = {
     canvas,
     arguments: args,
-    print: (text) => console.log(text),
+    print: (text) => {
+      // The window host's --stats lines: when each scene first showed, since the navigation.
+      if (text.startsWith('{"first_frame"')) {
+        try { page.firstFrames[JSON.parse(text).first_frame] = performance.now(); } catch (e) {}
+      }
+      console.log(text);
+    },
     printErr: (text) => console.warn(text),
     preRun: [() => {
       FS.mkdir('/data');

@@ -88,6 +88,20 @@ uint64_t stepsDone = 0;
 // A picture is due after this many steps; the turn ends there so the frame shows exactly that step.
 std::string shotDue;
 
+void announceEnd() {
+    if (replayNext == replay.size()) EM_ASM(console.log("[web] the recorded visit has been played"));
+}
+
+// Lockstep (the browser's test): the game holds once it has taken this many steps, until the test
+// has sent the touches that come next and lets it go on. < 0: the game runs freely.
+double stepLimit = -1;
+
+bool countStep(uint64_t step) {
+    if (stepLimit >= 0 && double(step) >= stepLimit) return false;
+    stepsDone = step + 1;
+    return true;
+}
+
 bool queueRecorded(uint64_t step) {
     stepsDone = step;
     if (!shotDue.empty()) return false;
@@ -95,12 +109,13 @@ bool queueRecorded(uint64_t step) {
     while (replayNext < replay.size() && replay[replayNext].step <= step) {
         const Input& in = replay[replayNext];
         if (in.phase == "shot") {
-            if (in.step == step && step > 0 && shotDue.empty()) {
-                ++replayNext;
+            ++replayNext;
+            announceEnd();
+            // A picture before the first step is skipped: nothing is drawn yet.
+            if (in.step == step && step > 0) {
                 shotDue = in.name;
                 return false;
             }
-            ++replayNext;  // a picture before the first step: nothing is drawn yet
             continue;
         }
         ++replayNext;
@@ -109,7 +124,7 @@ bool queueRecorded(uint64_t step) {
         else if (in.phase == "move") touches.queueTouch(ww::TouchPhase::Moved, in.id, at);
         else if (in.phase == "up") touches.queueTouch(ww::TouchPhase::Ended, in.id, at);
         else if (in.phase == "back") touches.queueBackKey();
-        if (replayNext == replay.size()) EM_ASM(console.log("[web] the recorded visit has been played"));
+        announceEnd();
     }
     stepsDone = step + 1;
     return true;
@@ -188,6 +203,25 @@ EMSCRIPTEN_KEEPALIVE void ww_web_back(void) {
     if (host) host->back();
 }
 
+// Steps of the game since the launch (1/60 s each): the browser's test paces its touches by them.
+EMSCRIPTEN_KEEPALIVE double ww_web_steps(void) { return double(stepsDone); }
+
+// Lockstep: runs until the game has taken `steps` steps, then holds (< 0: runs freely again).
+EMSCRIPTEN_KEEPALIVE void ww_web_run_until(double steps) { stepLimit = steps; }
+
+// What is on screen: the scene, and in the play area the activity ("PlayArea 2 bath"); the page
+// tags its frame times with it. A static text, valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* ww_web_showing(void) {
+    static std::string text;
+    const char* scene = sceneNow();
+    const char* act = activity ? activity() : nullptr;
+    const bool inTransition = dynamic_cast<const ww::TransitionScene*>(ww::Director::get().getRunningScene()) != nullptr;
+    text = scene ? scene : "";
+    if (inTransition) text += " transition";
+    else if (act) text += std::string(" ") + act;
+    return text.c_str();
+}
+
 // The frame figures so far, per scene and activity, as JSON (the caller frees the text).
 EMSCRIPTEN_KEEPALIVE char* ww_web_stats(void) {
     nlohmann::json j = {{"scenes", frameStats.toJson(1.0 / 60)},
@@ -200,11 +234,12 @@ EMSCRIPTEN_KEEPALIVE char* ww_web_stats(void) {
 
 int main(int argc, char** argv) {
     // The page's arguments: --locale ll_CC (the browser's language), --seed N, --stats, --replay FILE
-    // [--replay-speed STEPS_PER_FRAME].
+    // [--replay-speed STEPS_PER_FRAME], --no-sharing (the share request only logged), --lockstep
+    // (the game holds at its first step until ww_web_run_until lets it go on).
     std::string locale = "en", replayFile;
     int replaySpeed = 1;
     uint64_t seed = uint64_t(std::time(nullptr));
-    bool stats = false;
+    bool stats = false, sharing = true;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         bool hasValue = i + 1 < argc;
@@ -213,6 +248,8 @@ int main(int argc, char** argv) {
         else if (a == "--replay" && hasValue) replayFile = argv[++i];
         else if (a == "--replay-speed" && hasValue) replaySpeed = std::atoi(argv[++i]);
         else if (a == "--stats") stats = true;
+        else if (a == "--no-sharing") sharing = false;
+        else if (a == "--lockstep") stepLimit = 0;
         else std::fprintf(stderr, "wigglewoof: unknown page argument \"%s\" ignored\n", a.c_str());
     }
 
@@ -246,7 +283,8 @@ int main(int argc, char** argv) {
     d.share = offerPicture;
     d.hostCall = [](std::function<void()> fn) { fn(); };
     d.replaying = !replay.empty();
-    if (d.replaying) d.beforeStep = queueRecorded;
+    d.logShares = d.replaying || !sharing;
+    d.beforeStep = d.replaying ? queueRecorded : countStep;
     d.replayStepsPerTurn = replaySpeed;
     d.onFrame = recordFrame;
     activity = wwhost::gameHooks(wwhost::Options{}).activity;

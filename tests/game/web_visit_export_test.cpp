@@ -13,6 +13,12 @@
 #include <nlohmann/json.hpp>
 
 #include "Classes/Globals.h"
+#include "Classes/LanguageSelection.h"
+#include "Classes/MainScreen.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/render/Sprite.h"
 #include "engine/platform/Headless.h"
 #include "host/EntryPoints.h"
 #include "tests/game/child_visit.h"
@@ -69,9 +75,52 @@ TEST_P(WebVisitExport, TheRoundVisitIsRecordedStepForStep) {
     for (const auto& in : inputs) visit << in.dump() << "\n";
     nlohmann::json summary = {{"shape", s.name},       {"width", s.frame.width}, {"height", s.frame.height},
                               {"seed", 7},             {"puppy", s.puppy},       {"scenes", scenes},
-                              {"steps", std::llround(h.now() / ww::Headless::kStep)}};
+                              {"steps", std::llround(h.now() / ww::Headless::kStep)},
+                              {"design", {ww::Director::get().getWinSize().width, ww::Director::get().getWinSize().height}}};
     std::ofstream(out + "/visit-" + s.name + ".json") << summary.dump(1) << "\n";
     ASSERT_TRUE(visit.good());
+}
+
+ww::Vec2 centre(const ww::Node* n) {
+    const ww::Rect b = n->boundingBox();
+    const ww::Vec2 mid(b.midX(), b.midY());
+    return n->getParent() ? n->getParent()->convertToWorldSpace(mid) : mid;
+}
+
+template <class T>
+T* runningLayer() {
+    ww::Scene* s = ww::Director::get().getRunningScene();
+    if (!s) return nullptr;
+    for (ww::Node* c : s->getChildren())
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+}
+
+// A language picked on the main screen, for the browser's reload to keep.
+TEST_P(WebVisitExport, ALanguagePickIsRecorded) {
+    WW_NEEDS_ASSETS();
+    const Shape s = GetParam();
+    ww::Headless h(s.frame, 7);
+    std::vector<nlohmann::json> inputs;
+    h.setInputRecorder([&](const nlohmann::json& in) { inputs.push_back(in); });
+    ww::files::setSearchPaths({wwtest::assetDir()});
+    ww_host_library_load(nullptr);
+    ww_host_renderer_init(int(s.frame.width), int(s.frame.height));
+    for (int i = 0; i < 600 && !runningLayer<MainScreen>(); ++i) h.step();
+    ASSERT_NE(runningLayer<MainScreen>(), nullptr);
+    h.advance(3.5);
+    h.tap(centre(runningLayer<MainScreen>()->getLanguageButton()));
+    h.advance(1.5);
+    ASSERT_NE(multyLanguageMainScreen, nullptr);
+    h.tap(centre(multyLanguageMainScreen->getLanguageItem(6)));
+    h.advance(1);
+    ASSERT_EQ(LanguageID, 6);
+    const char* dir = std::getenv("WW_WEB_VISIT_DIR");
+    if (!dir || !*dir) return;
+    std::filesystem::create_directories(dir);
+    std::ofstream out(std::string(dir) + "/language-" + s.name + ".jsonl");
+    for (const auto& in : inputs) out << in.dump() << "\n";
+    ASSERT_TRUE(out.good());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, WebVisitExport,

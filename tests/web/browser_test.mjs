@@ -1,0 +1,568 @@
+// The browser version in Debian's Chromium (headless, software WebGL), driven with touch events.
+//
+//   node browser_test.mjs            every check, on the tablet and the wide-phone shape
+//   WW_WEB_SOAK=600 node browser_test.mjs --soak    only the soak: the visit played again and again
+//
+// It serves build-web/web on 127.0.0.1 and reads the child's visit that the desktop recorded
+// (build/wwtests --gtest_filter='*WebVisitExport*' with WW_WEB_VISIT_DIR): the page plays it in
+// the game's own steps and must go through the same scenes at the same game times with pictures
+// like the desktop's; then the same touches come as real touch events, paced by the game's steps,
+// through to the reward. Also: sound waits for the first touch, a reload keeps the language, a
+// broken asset is logged and the game goes on, Escape and the history back are the back key, the
+// canvas follows the page. Figures (sizes, first frame, frame times, heap) go to figures.json.
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const webDir = path.resolve(process.env.WW_WEB_DIR || path.join(root, 'build-web/web'));
+const visitDir = path.resolve(process.env.WW_WEB_VISIT_DIR || path.join(root, 'build-web/visit'));
+const outDir = path.resolve(process.env.WW_WEB_OUT || path.join(root, 'build-web/browser-test'));
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const soakOnly = process.argv.includes('--soak');
+fs.mkdirSync(outDir, { recursive: true });
+
+const SHAPES = [
+  { name: 'tablet', width: 1024, height: 768 },
+  { name: 'wide', width: 1136, height: 640 },
+];
+// A picture may differ from the desktop's by the rasterisers' rounding at edges, not in content.
+const SHOT_MEAN_TOLERANCE = 3.0;      // mean absolute difference per channel, of 255
+const SHOT_PIXELS_TOLERANCE = 0.02;   // share of pixels off by more than 64 in a channel
+// The broken asset: a picture the main screen shows, cut to garbage in the packed assets.
+const BROKEN_ASSET = '/assets/camera.png';
+
+// --- results ------------------------------------------------------------------------------------
+const results = [];
+const figures = {};
+function check(name, ok, detail = '') {
+  results.push({ name, ok: !!ok, detail });
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ' - ' + detail : ''}`);
+  return !!ok;
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// --- the server ---------------------------------------------------------------------------------
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+  '.json': 'application/json', '.png': 'image/png', '.jsonl': 'text/plain', '.data': 'application/octet-stream',
+  '.metadata': 'application/json' };
+let brokenData = null;
+function brokenAssets() {
+  if (brokenData) return brokenData;
+  const meta = JSON.parse(fs.readFileSync(path.join(webDir, 'assets.js.metadata'), 'utf8'));
+  const entry = meta.files.find((f) => f.filename === BROKEN_ASSET);
+  if (!entry) throw new Error(`${BROKEN_ASSET} is not in the packed assets`);
+  brokenData = Buffer.from(fs.readFileSync(path.join(webDir, 'assets.data')));
+  // The PNG signature stays, the rest is garbage: a file that starts like a picture and is none.
+  for (let i = entry.start + 8; i < entry.end; ++i) brokenData[i] = (i * 7919) & 0xff;
+  return brokenData;
+}
+const server = http.createServer((req, res) => {
+  const url = new URL(req.url, 'http://x');
+  let p = decodeURIComponent(url.pathname);
+  let base = webDir;
+  if (p.startsWith('/visit/')) { base = visitDir; p = p.slice('/visit'.length); }
+  else if (p.startsWith('/broken/')) {
+    p = p.slice('/broken'.length);
+    if (p === '/assets.data') {
+      res.writeHead(200, { 'Content-Type': TYPES['.data'] });
+      res.end(brokenAssets());
+      return;
+    }
+  }
+  if (p.endsWith('/')) p += 'index.html';
+  const file = path.join(base, path.normalize(p));
+  if (!file.startsWith(base + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    res.writeHead(404);
+    res.end('not found');
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+// --- the browser --------------------------------------------------------------------------------
+const args = ['--use-gl=angle', '--use-angle=swiftshader-webgl', '--enable-unsafe-swiftshader',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+  // As on a phone: no sound before the first touch.
+  '--autoplay-policy=user-gesture-required',
+  // Frames keep coming while nobody looks at the headless window.
+  '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, protocolTimeout: 600000 });
+
+// A page in a context of its own (its own IndexedDB), with the console gathered.
+async function openPage(shape, { context } = {}) {
+  const ctx = context || await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  await page.setViewport({ width: shape.width, height: shape.height, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+  const log = { lines: [], scenes: [], errors: [], warnings: [], settings: [], sounds: [] };
+  page.on('console', (m) => {
+    const text = m.text();
+    log.lines.push(text);
+    if (text.startsWith('[trace] ')) {
+      let e = null;
+      try { e = JSON.parse(text.slice(8)); } catch (err) { log.errors.push('bad trace line: ' + text); }
+      if (e && e.kind === 'scene') log.scenes.push({ t: e.t, name: e.name });
+      if (e && e.kind === 'sound') log.sounds.push(e);
+      if (e && e.kind === 'setting') log.settings.push(e);
+      return;
+    }
+    if (m.type() === 'error') {
+      // The browser's own line for a missing favicon and the like are no game errors; none is expected.
+      log.errors.push(text);
+    }
+    // The game's warnings carry its prefix; the browser's own notes (deprecations, GL driver) do not.
+    if (text.startsWith('warning: ') || text.startsWith('error: ')) log.warnings.push(text);
+  });
+  page.on('pageerror', (e) => log.errors.push('page error: ' + e.message));
+  return { ctx, page, log };
+}
+
+async function waitFor(fn, timeoutMs, what) {
+  const end = Date.now() + timeoutMs;
+  while (Date.now() < end) {
+    if (await fn()) return true;
+    await sleep(100);
+  }
+  console.log(`  (gave up waiting for ${what} after ${timeoutMs / 1000} s)`);
+  return false;
+}
+const hasLine = (log, text) => log.lines.some((l) => l.includes(text));
+const sceneNames = (scenes) => scenes.map((s) => s.name).join(' > ');
+
+function readVisit(file) {
+  return fs.readFileSync(path.join(visitDir, file), 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l));
+}
+
+// Design units (origin bottom left) to page pixels: the design fills the page exactly.
+function toPixels(shape, design, x, y) {
+  return { x: x * shape.width / design[0], y: (design[1] - y) * shape.height / design[1] };
+}
+
+// Plays recorded inputs as real touch events (the browser's input pipeline, through DevTools),
+// each once the game has taken the steps it came after. The events are sent without waiting for
+// each to be handled, in order, so a drag keeps the game's pace. `onGate` is called when the game
+// waits for a grown-up; the inputs wait meanwhile and the rest of the visit moves on by that much.
+async function playTouches(page, log, shape, design, inputs, { onGate, stopAfterGate } = {}) {
+  await waitFor(() => page.evaluate(() => !!(window.Module && Module.calledRun)), 20000, 'the game to start');
+  const cdp = await page.createCDPSession();
+  const steps = () => page.evaluate(() => Module._ww_web_steps());
+  const gateLines = () => log.lines.filter((l) => l.startsWith('[share] waiting for a grown-up'));
+  const sent = [];
+  const send = (type, id, at) => sent.push(cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: at ? [{ x: at.x, y: at.y, id, radiusX: 4, radiusY: 4, force: 0.5 }] : [] }));
+  let offset = 0, gatesSeen = 0, n = 0, now = await steps();
+  for (const input of inputs) {
+    if (input.p === 'shot') continue;
+    if (process.env.WW_WEB_VERBOSE && ++n % 500 === 0) console.log(`  input ${n}/${inputs.length} for step ${input.f + offset}, game at ${now}`);
+    for (;;) {
+      if (onGate && gateLines().length > gatesSeen) {
+        gatesSeen = gateLines().length;
+        await Promise.all(sent.splice(0));
+        const before = await steps();
+        await onGate(gateLines().pop(), cdp);
+        if (stopAfterGate) {
+          await cdp.detach();
+          return;
+        }
+        offset += (await steps()) - before;
+      }
+      const due = input.f + offset;
+      if (now >= due) break;
+      // About a frame before it is due, then step by step.
+      await sleep(Math.max(1, (due - now) * 1000 / 60 - 12));
+      now = await steps();
+    }
+    const at = input.x !== undefined ? toPixels(shape, design, input.x, input.y) : null;
+    if (input.p === 'back') sent.push(page.keyboard.press('Escape'));
+    else if (input.p === 'down') send('touchStart', input.id, at);
+    else if (input.p === 'move') send('touchMove', input.id, at);
+    else if (input.p === 'up') send('touchEnd', input.id, at);
+  }
+  await Promise.all(sent);
+  await cdp.detach();
+}
+
+// Plays recorded inputs as real touch events in lockstep with the game: it holds at the step an
+// input came before, the touch goes through the browser and reaches the game's queue, then the game
+// goes on to the next input's step. So each touch lands before exactly the step it was recorded at.
+async function playTouchesInLockstep(page, shape, design, inputs) {
+  await waitFor(() => page.evaluate(() => !!(window.Module && Module.calledRun)), 20000, 'the game to start');
+  const cdp = await page.createCDPSession();
+  const steps = () => page.evaluate(() => Module._ww_web_steps());
+  const touches = inputs.filter((i) => i.p !== 'shot');
+  let n = 0;
+  for (let i = 0; i < touches.length;) {
+    const f = touches[i].f;
+    await page.evaluate((f) => Module._ww_web_run_until(f), f);
+    let now = await steps();
+    while (now < f) {
+      await sleep(Math.max(1, (f - now) * 1000 / 60 - 12));
+      now = await steps();
+    }
+    for (; i < touches.length && touches[i].f === f; ++i) {
+      const input = touches[i];
+      if (process.env.WW_WEB_VERBOSE && ++n % 500 === 0) console.log(`  input ${n}/${touches.length} at step ${f}`);
+      if (input.p === 'back') {
+        await page.keyboard.press('Escape');
+        continue;
+      }
+      const at = toPixels(shape, design, input.x, input.y);
+      const type = { down: 'touchStart', move: 'touchMove', up: 'touchEnd' }[input.p];
+      await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: [{ x: at.x, y: at.y, id: input.id, radiusX: 4, radiusY: 4, force: 0.5 }] });
+    }
+    // The touches are in SDL's queue now; the game's next frame reads them before step f + 1.
+  }
+  await page.evaluate(() => Module._ww_web_run_until(-1));
+  await cdp.detach();
+}
+
+// Compares the page's pictures with the desktop's, in the page (its canvas decodes both).
+async function compareShots(page, shape) {
+  return page.evaluate(async (shapeName) => {
+    const load = (src) => new Promise((ok, fail) => {
+      const img = new Image();
+      img.onload = () => ok(img);
+      img.onerror = () => fail(new Error('cannot load ' + src.slice(0, 80)));
+      img.src = src;
+    });
+    const pixels = (img, w, h) => {
+      const c = document.createElement('canvas');
+      c.width = w; c.height = h;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0, w, h);
+      return g.getImageData(0, 0, w, h).data;
+    };
+    const out = [];
+    for (const [name, shot] of Object.entries(wwPage.shots)) {
+      try {
+        const ours = await load(shot.png);
+        const theirs = await load('/visit/desktop-' + shapeName + '/' + name);
+        const w = ours.width, h = ours.height;
+        const a = pixels(ours, w, h), b = pixels(theirs, w, h);
+        let sum = 0, off = 0;
+        for (let i = 0; i < a.length; i += 4) {
+          let worst = 0;
+          for (let k = 0; k < 3; ++k) {
+            const d = Math.abs(a[i + k] - b[i + k]);
+            sum += d;
+            if (d > worst) worst = d;
+          }
+          if (worst > 64) ++off;
+        }
+        out.push({ name, mean: sum / (w * h * 3), off: off / (w * h), size: [w, h, theirs.width, theirs.height] });
+      } catch (e) {
+        out.push({ name, error: String(e) });
+      }
+    }
+    return out;
+  }, shape.name);
+}
+
+function savePicture(dataUrl, file) {
+  fs.writeFileSync(file, Buffer.from(dataUrl.replace(/^data:image\/png;base64,/, ''), 'base64'));
+}
+
+// --- the checks ---------------------------------------------------------------------------------
+
+// The page plays the recorded visit in the game's own steps: the same scenes at the same times.
+async function replayVisit(shape) {
+  const summary = JSON.parse(fs.readFileSync(path.join(visitDir, `visit-${shape.name}.json`), 'utf8'));
+  const { ctx, page, log } = await openPage(shape);
+  await page.goto(`${origin}/?seed=${summary.seed}&stats=1&speed=8&replay=/visit/visit-${shape.name}.jsonl`);
+  const expected = summary.scenes;
+  await waitFor(() => hasLine(log, '[web] the recorded visit has been played') && log.scenes.length >= expected.length,
+    300000, `the ${shape.name} visit`);
+  await sleep(500);
+  const same = log.scenes.length === expected.length &&
+    expected.every((s, i) => s.name === log.scenes[i].name && Math.abs(s.t - log.scenes[i].t) < 0.01);
+  check(`${shape.name}: the recorded visit goes through the desktop's scenes at the same game times`, same,
+    same ? sceneNames(log.scenes) : `page: ${JSON.stringify(log.scenes)}\n  desktop: ${JSON.stringify(expected)}`);
+  check(`${shape.name}: the visit logs no error and no game warning`, log.errors.length === 0 && log.warnings.length === 0,
+    [...log.errors, ...log.warnings].slice(0, 5).join(' | '));
+
+  const diffs = await compareShots(page, shape);
+  const bad = diffs.filter((d) => d.error || d.mean > SHOT_MEAN_TOLERANCE || d.off > SHOT_PIXELS_TOLERANCE);
+  const worst = diffs.reduce((m, d) => (d.mean > (m ? m.mean : -1) ? d : m), null);
+  check(`${shape.name}: ${diffs.length} pictures of the visit match the desktop's`, diffs.length > 10 && bad.length === 0,
+    bad.length ? JSON.stringify(bad.slice(0, 4)) : `worst ${worst && worst.name}: mean ${worst && worst.mean.toFixed(2)}, ${(100 * (worst ? worst.off : 0)).toFixed(2)} % pixels off`);
+  figures[`${shape.name}_pictures`] = diffs;
+  const shots = await page.evaluate(() => Object.fromEntries(Object.entries(wwPage.shots).map(([k, v]) => [k, v.png])));
+  const dir = path.join(outDir, `page-${shape.name}`);
+  fs.mkdirSync(dir, { recursive: true });
+  for (const [name, png] of Object.entries(shots)) savePicture(png, path.join(dir, name));
+  // The heap after a whole visit: the wasm memory and the page's JavaScript heap.
+  figures[`${shape.name}_heap_after_visit`] = await page.evaluate(() => ({
+    wasm_bytes: HEAPU8.length,
+    js_used_bytes: performance.memory ? performance.memory.usedJSHeapSize : null,
+  }));
+  await ctx.close();
+}
+
+// The same visit as real touch events, in real time, through to the reward; the share's grown-ups'
+// step held for real, the picture downloaded; sound waits for the first touch.
+async function touchVisit(shape) {
+  const summary = JSON.parse(fs.readFileSync(path.join(visitDir, `visit-${shape.name}.json`), 'utf8'));
+  const inputs = readVisit(`visit-${shape.name}.jsonl`);
+  const { ctx, page, log } = await openPage(shape);
+  // Headless Chromium lets sound start without a touch whatever its autoplay flag says; a phone
+  // does not. Every audio context starts suspended here, as on a phone, until the page resumes it.
+  await page.evaluateOnNewDocument(() => {
+    const Real = window.AudioContext;
+    if (!Real) return;
+    const Suspended = function (...a) {
+      const c = new Real(...a);
+      c.suspend();
+      return c;
+    };
+    Suspended.prototype = Real.prototype;
+    window.AudioContext = window.webkitAudioContext = Suspended;
+  });
+  // The browser's own frame times, each tagged with what the game shows.
+  await page.evaluateOnNewDocument(() => {
+    window.wwFrames = {};
+    let last = 0;
+    const tick = (t) => {
+      if (last && window.Module && Module.calledRun) {
+        const showing = UTF8ToString(Module._ww_web_showing());
+        (window.wwFrames[showing] = window.wwFrames[showing] || []).push(t - last);
+      }
+      last = t;
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  });
+  // The desktop's visit shares with no grown-ups' step; that step has its own check below.
+  await page.goto(`${origin}/?seed=${summary.seed}&stats=1&sharing=off&lockstep=1`);
+  // Up to the first touch the game runs on its own.
+  await waitFor(() => page.evaluate(() => !!(window.Module && Module.calledRun)), 20000, 'the game to start');
+  await page.evaluate((f) => Module._ww_web_run_until(f), inputs.find((i) => i.p !== 'shot').f);
+  await waitFor(() => log.scenes.some((s) => s.name === 'MainScreen'), 20000, 'the main screen');
+  const firstFrame = await page.evaluate(() => wwPage.firstFrames.MainScreen);
+  figures[`${shape.name}_main_screen_first_frame_ms`] = firstFrame;
+  check(`${shape.name}: the main screen's first frame comes ${Math.round(firstFrame)} ms after the navigation`, firstFrame > 0);
+  await sleep(1500);
+  const before = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  check(`${shape.name}: sound waits for the first touch`, before === 'suspended', `audio before: ${before}`);
+  if (shape.name === 'tablet') {
+    const png = await page.screenshot();
+    fs.writeFileSync(path.join(outDir, `browser-${shape.name}-main-screen.png`), png);
+  }
+
+  await playTouchesInLockstep(page, shape, summary.design, inputs);
+  const after = await page.evaluate(() => Module.SDL2.audioContext.state);
+  check(`${shape.name}: sound plays after the first touch`, after === 'running', `audio after: ${after}`);
+  const played = await waitFor(() => log.scenes.filter((s) => s.name === 'CharacterSelection').length >= 2, 40000, 'the way back from the reward');
+  const names = log.scenes.map((s) => s.name);
+  const expected = summary.scenes.map((s) => s.name);
+  check(`${shape.name}: with real touches the visit plays through every activity to the reward`,
+    played && names.join() === expected.join(), sceneNames(log.scenes));
+  check(`${shape.name}: no alert, no error, no game warning with real touches`,
+    log.errors.length === 0 && log.warnings.length === 0, [...log.errors, ...log.warnings].slice(0, 5).join(' | '));
+  // Figures: the game's own per-activity frame costs and the browser's frame intervals.
+  const stats = JSON.parse(await page.evaluate(() => {
+    const p = Module._ww_web_stats();
+    const s = UTF8ToString(p);
+    Module._free(p);
+    return s;
+  }));
+  const raf = await page.evaluate(() => window.wwFrames);
+  const perShowing = {};
+  for (const [showing, deltas] of Object.entries(raf)) {
+    deltas.sort((a, b) => a - b);
+    const q = (p) => deltas[Math.min(deltas.length - 1, Math.floor(deltas.length * p))];
+    perShowing[showing] = { frames: deltas.length, median_ms: q(0.5), p95_ms: q(0.95), fps: 1000 / q(0.5),
+      over_20ms: deltas.filter((d) => d > 20).length / deltas.length };
+  }
+  figures[`${shape.name}_frames`] = { raf: perShowing, game: stats.scenes };
+  console.log(`  ${shape.name} frame intervals: ` + Object.entries(perShowing)
+    .map(([k, v]) => `${k} ${v.median_ms.toFixed(1)} ms (p95 ${v.p95_ms.toFixed(1)})`).join('; '));
+  figures[`${shape.name}_heap_after_touch_visit`] = await page.evaluate(() => ({
+    wasm_bytes: HEAPU8.length, js_used_bytes: performance.memory ? performance.memory.usedJSHeapSize : null }));
+  const png = await page.screenshot();
+  fs.writeFileSync(path.join(outDir, `browser-${shape.name}-after-visit.png`), png);
+  await ctx.close();
+}
+
+// "Share" after the grown-ups' step: the visit's touches up to its picture, the button held for
+// 2.3 s, the magazine cover downloaded as a PNG and a panel of the page (no alert) saying so.
+async function shareAfterGrownUps(shape) {
+  const summary = JSON.parse(fs.readFileSync(path.join(visitDir, `visit-${shape.name}.json`), 'utf8'));
+  const inputs = readVisit(`visit-${shape.name}.jsonl`);
+  const { ctx, page, log } = await openPage(shape);
+  const downloads = path.join(outDir, `downloads-${shape.name}`);
+  fs.rmSync(downloads, { recursive: true, force: true });
+  fs.mkdirSync(downloads, { recursive: true });
+  const browserCdp = await browser.target().createCDPSession();
+  await browserCdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, browserContextId: ctx.id });
+  await page.goto(`${origin}/?seed=${summary.seed}&stats=1`);
+  let panelText = '';
+  await playTouches(page, log, shape, summary.design, inputs, {
+    stopAfterGate: true,
+    onGate: async (line, cdp) => {
+      // "[share] waiting for a grown-up: ... (at X Y)": the green button, held.
+      const m = /\(at (-?[\d.]+) (-?[\d.]+)\)/.exec(line || '');
+      if (!m) return;
+      await sleep(300);
+      const at = toPixels(shape, summary.design, Number(m[1]), Number(m[2]));
+      const point = { x: at.x, y: at.y, id: 9, radiusX: 4, radiusY: 4, force: 0.5 };
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+      await sleep(2300);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [point] });
+      await waitFor(() => hasLine(log, '[web] picture offered') && fs.readdirSync(downloads).some((f) => f.endsWith('.png')),
+        8000, 'the picture');
+      await sleep(300);
+      panelText = await page.$eval('#panel', (p) => (p.hidden ? '' : p.textContent.trim()));
+      fs.writeFileSync(path.join(outDir, `browser-${shape.name}-shared.png`), await page.screenshot());
+    },
+  });
+  const files = fs.readdirSync(downloads).filter((f) => f.endsWith('.png'));
+  const png = files.length === 1 && fs.readFileSync(path.join(downloads, files[0])).subarray(0, 8)
+    .equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]));
+  check(`${shape.name}: after the grown-ups' step the picture is downloaded as a PNG, a panel says so`,
+    png && panelText.includes(files[0]), `${files.join(', ') || 'no download'}; panel: ${panelText || 'none'}`);
+  check(`${shape.name}: sharing logs no error`, log.errors.length === 0 && log.warnings.length === 0,
+    [...log.errors, ...log.warnings].slice(0, 5).join(' | '));
+  await browserCdp.detach();
+  await ctx.close();
+}
+
+// A language picked with touches survives a reload: the settings reached IndexedDB at once.
+async function languageSurvivesReload(shape) {
+  const summary = JSON.parse(fs.readFileSync(path.join(visitDir, `visit-${shape.name}.json`), 'utf8'));
+  const inputs = readVisit(`language-${shape.name}.jsonl`);
+  const { ctx, page, log } = await openPage(shape);
+  await page.goto(`${origin}/?seed=7&stats=1`);
+  await playTouchesInLockstep(page, shape, summary.design, inputs);
+  const stored = await waitFor(() => hasLine(log, '[host] language is now 6') && hasLine(log, '[web] settings stored in IndexedDB'),
+    10000, 'the language stored');
+  check(`${shape.name}: the picked language is stored in IndexedDB as it is saved`, stored);
+  log.lines.length = 0;
+  log.scenes.length = 0;
+  await page.reload();
+  await waitFor(() => log.scenes.some((s) => s.name === 'MainScreen'), 20000, 'the main screen after the reload');
+  const languages = log.lines.filter((l) => l.startsWith('[host] language is now'));
+  check(`${shape.name}: a reload starts in the picked language`, languages.length > 0 && languages.every((l) => l.endsWith(' 6')),
+    languages.join(', ') || 'no language line');
+  await ctx.close();
+}
+
+// A broken picture in the bundle: a log line naming it, and the game goes on to the puppies.
+async function brokenAssetGoesOn(shape) {
+  const summary = JSON.parse(fs.readFileSync(path.join(visitDir, `visit-${shape.name}.json`), 'utf8'));
+  // The child's first touch is on the play button.
+  const first = readVisit(`visit-${shape.name}.jsonl`).find((i) => i.p === 'down');
+  const play = toPixels(shape, summary.design, first.x, first.y);
+  const { ctx, page, log } = await openPage(shape);
+  await page.goto(`${origin}/broken/?seed=7&stats=1`);
+  const main = await waitFor(() => log.scenes.some((s) => s.name === 'MainScreen'), 20000, 'the main screen');
+  await sleep(3500);
+  const name = path.basename(BROKEN_ASSET);
+  const named = log.warnings.filter((l) => l.includes(name));
+  await page.touchscreen.tap(play.x, play.y);
+  await waitFor(() => log.scenes.some((s) => s.name === 'CharacterSelection'), 8000, 'the puppy selection');
+  check(`${shape.name}: a broken asset is logged by name and the game goes on`,
+    main && named.length > 0 && log.errors.length === 0 && !log.lines.some((l) => l.includes('Aborted')),
+    `${named[0] || 'no warning naming ' + name}; errors: ${log.errors.slice(0, 3).join(' | ')}; scenes ${sceneNames(log.scenes)}`);
+
+  // The back key: Escape, then the browser's back gesture, each from the puppy selection to the main screen.
+  if (log.scenes.some((s) => s.name === 'CharacterSelection')) {
+    await sleep(2000);
+    const n = log.scenes.length;
+    await page.keyboard.press('Escape');
+    const esc = await waitFor(() => log.scenes.length > n && log.scenes[log.scenes.length - 1].name === 'MainScreen', 5000, 'Escape');
+    check(`${shape.name}: Escape is the back key`, esc, sceneNames(log.scenes.slice(n - 1)));
+    await sleep(3500);
+    await page.touchscreen.tap(play.x, play.y);
+    await waitFor(() => log.scenes[log.scenes.length - 1].name === 'CharacterSelection', 8000, 'the puppy selection again');
+    await sleep(2000);
+    const m = log.scenes.length;
+    await page.evaluate(() => history.back());
+    const gesture = await waitFor(() => log.scenes.length > m && log.scenes[log.scenes.length - 1].name === 'MainScreen', 5000, 'history back');
+    check(`${shape.name}: the browser's back gesture is the back key and the page stays`, gesture && page.url().includes('/broken/'),
+      sceneNames(log.scenes.slice(m - 1)));
+  }
+  await ctx.close();
+}
+
+// The device class is the page's shape at launch, and the canvas follows the page as it turns.
+async function shapeAndRotation() {
+  const portrait = { name: 'portrait', width: 768, height: 1024 };
+  const { ctx, page, log } = await openPage(portrait);
+  await page.goto(`${origin}/?seed=7&stats=1`);
+  await waitFor(() => log.scenes.some((s) => s.name === 'MainScreen'), 20000, 'the main screen');
+  await sleep(1500);
+  fs.writeFileSync(path.join(outDir, 'browser-portrait-main-screen.png'), await page.screenshot());
+  const classLine = log.lines.find((l) => /class|design/i.test(l) && /\d+ ?x ?\d+/.test(l));
+  await page.setViewport({ width: 1024, height: 768, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+  await sleep(1000);
+  const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height, innerWidth, innerHeight]);
+  check('the canvas follows the page when it turns', size[0] === size[2] && size[1] === size[3], JSON.stringify(size));
+  check('a portrait page starts the game without error', log.errors.length === 0 && log.warnings.length === 0,
+    [classLine || '', ...log.errors, ...log.warnings].slice(0, 4).join(' | '));
+  await ctx.close();
+}
+
+function sizes() {
+  const out = {};
+  for (const f of ['wigglewoof.wasm', 'wigglewoof.js', 'assets.data', 'assets.js', 'page.js', 'index.html', 'wigglewoof.css']) {
+    const data = fs.readFileSync(path.join(webDir, f));
+    out[f] = { bytes: data.length, gzip_bytes: zlib.gzipSync(data, { level: 9 }).length };
+  }
+  figures.sizes = out;
+  check(`the .wasm is ${(out['wigglewoof.wasm'].gzip_bytes / 1e6).toFixed(2)} MB gzipped (at most 1 MB)`,
+    out['wigglewoof.wasm'].gzip_bytes <= 1_000_000);
+}
+
+// The soak: the recorded visit played again and again in one page (reloading the recording each
+// round is not possible, so the page's replay runs a round per navigation in one tab's life is
+// measured by the heap after each round).
+async function soak(seconds) {
+  const shape = SHAPES[0];
+  const summary = JSON.parse(fs.readFileSync(path.join(visitDir, `visit-soak.json`), 'utf8'));
+  const { ctx, page, log } = await openPage(shape);
+  await page.goto(`${origin}/?seed=${summary.seed}&speed=1&replay=/visit/visit-soak.jsonl`);
+  const samples = [];
+  const start = Date.now();
+  while (Date.now() - start < seconds * 1000 && !hasLine(log, '[web] the recorded visit has been played')) {
+    await sleep(10000);
+    samples.push({ s: Math.round((Date.now() - start) / 1000), ...(await page.evaluate(() => ({
+      wasm_bytes: HEAPU8.length, js_used_bytes: performance.memory ? performance.memory.usedJSHeapSize : null }))) });
+    console.log('  soak', JSON.stringify(samples[samples.length - 1]));
+  }
+  figures.soak = samples;
+  check('the soak logs no error', log.errors.length === 0, log.errors.slice(0, 3).join(' | '));
+  await ctx.close();
+}
+
+try {
+  if (soakOnly) {
+    await soak(Number(process.env.WW_WEB_SOAK || 600));
+  } else {
+    // WW_WEB_ONLY=replay,touch,share,language,broken,shape runs some of the checks (while working on them).
+    const only = (what) => !process.env.WW_WEB_ONLY || process.env.WW_WEB_ONLY.split(',').includes(what);
+    sizes();
+    if (only('replay')) for (const shape of SHAPES) await replayVisit(shape);
+    if (only('touch')) for (const shape of SHAPES) await touchVisit(shape);
+    if (only('share')) await shareAfterGrownUps(SHAPES[0]);
+    if (only('language')) await languageSurvivesReload(SHAPES[0]);
+    if (only('broken')) await brokenAssetGoesOn(SHAPES[1]);
+    if (only('shape')) await shapeAndRotation();
+  }
+} catch (e) {
+  check('the browser test ran to its end', false, e.stack || String(e));
+} finally {
+  fs.writeFileSync(path.join(outDir, soakOnly ? 'soak.json' : 'figures.json'), JSON.stringify(figures, null, 1));
+  await browser.close();
+  server.close();
+}
+const failed = results.filter((r) => !r.ok);
+console.log(`browser test: ${results.length - failed.length} of ${results.length} checks passed; figures in ${outDir}`);
+process.exit(failed.length ? 1 : 0);
