@@ -658,7 +658,7 @@ bool Desktop::turn() {
     // Fixed steps keep the game's timing the same at any display rate; a long stall is not replayed.
     pending_ = std::min(pending_ + elapsed, step * 5);
     if (o_.quitAfter >= 0) pending_ = step;  // smoke runs: one frame a turn, never waiting
-    if (o_.replaying) pending_ = step * std::max(1, o_.replayStepsPerTurn);
+    if (o_.stepsPerTurn > 0) pending_ = step * o_.stepsPerTurn;
     while (pending_ >= step) {
         if (o_.beforeStep && !o_.beforeStep(steps_)) {
             pending_ = 0;
@@ -678,7 +678,7 @@ bool Desktop::turn() {
         o_.onFrame(ms(stepped - now).count(), ms(Clock::now() - stepped).count());
     }
     if (o_.quitAfter >= 0 && gameTime_ >= o_.quitAfter) return false;
-    idle_ = o_.quitAfter >= 0 || o_.replaying ? 0 : step - pending_ - std::chrono::duration<double>(Clock::now() - now).count();
+    idle_ = o_.quitAfter >= 0 || o_.stepsPerTurn > 0 ? 0 : step - pending_ - std::chrono::duration<double>(Clock::now() - now).count();
     return true;
 }
 

@@ -39,13 +39,13 @@ struct DesktopOptions {
     std::function<std::string(const std::string& picture, std::string* error)> share;
     // Runs one of the host's callbacks as a device's host would. Unset: on a thread of its own.
     std::function<void(std::function<void()> callback)> hostCall;
-    // A recorded visit plays (tests): the page's own input is left out and each turn takes this many
-    // steps whatever the time.
+    // A recorded visit plays (tests): the page's own input is left out.
     bool replaying = false;
+    // Tests: each turn takes this many steps whatever the time (0: as the clock says).
+    int stepsPerTurn = 0;
     // The game's share request is only logged: no grown-ups' step opens (tests that play a visit
     // recorded where sharing asks nothing).
     bool logShares = false;
-    int replayStepsPerTurn = 1;
     // Called before each fixed step of the game with the number of steps taken since the launch (a
     // recorded visit's touches are queued there); false ends the turn before that step.
     std::function<bool(uint64_t step)> beforeStep;

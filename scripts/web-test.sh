@@ -3,7 +3,7 @@
 # records the child's visit with the desktop build and plays it in headless Chromium
 # (tests/web/browser_test.mjs). Needs the desktop build in build/ (scripts/test.sh makes it).
 #   bash scripts/web-test.sh            the whole test
-#   bash scripts/web-test.sh --soak     the 10-minute soak in the page instead (WW_WEB_SOAK seconds)
+#   bash scripts/web-test.sh --measure  the figures only: the visit by the clock, as a child plays
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -14,9 +14,9 @@
   if (query.has('seed')) args.push('--seed', query.get('seed'));
   if (query.has('stats')) args.push('--stats');
   if (query.get('sharing') === 'off') args.push('--no-sharing');
-  if (query.has('lockstep')) args.push('--lockstep');
   const replay = query.get('replay');
-  if (replay) args.push('--replay', '/replay.jsonl', '--replay-speed', query.get('speed') || '1');
+  if (replay) args.push('--replay', '/replay.jsonl');
+  if (query.has('speed')) args.push('--speed', query.get('speed'));
 
   let syncing = false, syncAgain = false;
   const shots = {};

@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,12 +93,7 @@ void announceEnd() {
     if (replayNext == replay.size()) EM_ASM(console.log("[web] the recorded visit has been played"));
 }
 
-// Lockstep (the browser's test): the game holds once it has taken this many steps, until the test
-// has sent the touches that come next and lets it go on. < 0: the game runs freely.
-double stepLimit = -1;
-
 bool countStep(uint64_t step) {
-    if (stepLimit >= 0 && double(step) >= stepLimit) return false;
     stepsDone = step + 1;
     return true;
 }
@@ -206,9 +202,6 @@ EMSCRIPTEN_KEEPALIVE void ww_web_back(void) {
 // Steps of the game since the launch (1/60 s each): the browser's test paces its touches by them.
 EMSCRIPTEN_KEEPALIVE double ww_web_steps(void) { return double(stepsDone); }
 
-// Lockstep: runs until the game has taken `steps` steps, then holds (< 0: runs freely again).
-EMSCRIPTEN_KEEPALIVE void ww_web_run_until(double steps) { stepLimit = steps; }
-
 // What is on screen: the scene, and in the play area the activity ("PlayArea 2 bath"); the page
 // tags its frame times with it. A static text, valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* ww_web_showing(void) {
@@ -234,8 +227,7 @@ EMSCRIPTEN_KEEPALIVE char* ww_web_stats(void) {
 
 int main(int argc, char** argv) {
     // The page's arguments: --locale ll_CC (the browser's language), --seed N, --stats, --replay FILE
-    // [--replay-speed STEPS_PER_FRAME], --no-sharing (the share request only logged), --lockstep
-    // (the game holds at its first step until ww_web_run_until lets it go on).
+    // [--speed STEPS_PER_FRAME], --no-sharing (the share request only logged).
     std::string locale = "en", replayFile;
     int replaySpeed = 1;
     uint64_t seed = uint64_t(std::time(nullptr));
@@ -246,10 +238,9 @@ int main(int argc, char** argv) {
         if (a == "--locale" && hasValue) locale = argv[++i];
         else if (a == "--seed" && hasValue) seed = std::strtoull(argv[++i], nullptr, 10);
         else if (a == "--replay" && hasValue) replayFile = argv[++i];
-        else if (a == "--replay-speed" && hasValue) replaySpeed = std::atoi(argv[++i]);
+        else if (a == "--speed" && hasValue) replaySpeed = std::atoi(argv[++i]);
         else if (a == "--stats") stats = true;
         else if (a == "--no-sharing") sharing = false;
-        else if (a == "--lockstep") stepLimit = 0;
         else std::fprintf(stderr, "wigglewoof: unknown page argument \"%s\" ignored\n", a.c_str());
     }
 
@@ -285,7 +276,8 @@ int main(int argc, char** argv) {
     d.replaying = !replay.empty();
     d.logShares = d.replaying || !sharing;
     d.beforeStep = d.replaying ? queueRecorded : countStep;
-    d.replayStepsPerTurn = replaySpeed;
+    // A recorded visit may play faster than the clock: the game's steps are the same.
+    if (d.replaying) d.stepsPerTurn = std::max(1, replaySpeed);
     d.onFrame = recordFrame;
     activity = wwhost::gameHooks(wwhost::Options{}).activity;
 
