@@ -34,6 +34,36 @@ const SHOT_PIXELS_TOLERANCE = 0.02;   // share of pixels off by more than 64 in 
 // The broken asset: a picture the main screen shows, cut to garbage in the packed assets.
 const BROKEN_ASSET = '/assets/camera.png';
 
+// --soak SCRIPT: the child-like player's script (build/wigglewoof-soak --script-out) played in the
+// page, the heap sampled each simulated minute. Not part of CI.
+const soakAt = process.argv.indexOf('--soak');
+const soakScript = soakAt > 0 ? path.resolve(process.argv[soakAt + 1] || '') : '';
+
+// A headless-driver script as the page's recorded inputs: each touch before the step the driver
+// would have queued it at (a touch takes a step, a wait its steps). Trips to the background and
+// host callbacks have no place in the page's replay and are left out.
+function scriptToInputs(text) {
+  const out = [];
+  let f = 0;
+  const stepsOf = (s) => Math.round(Number(s) * 60);
+  for (const raw of text.split('\n')) {
+    const w = raw.replace(/#.*/, '').trim().split(/\s+/);
+    if (!w[0]) continue;
+    const touch = (p, id, x, y) => { out.push({ f, p, id: Number(id), x: Number(x), y: Number(y) }); f += 1; };
+    if (w[0] === 'wait') f += stepsOf(w[1]);
+    else if (w[0] === 'tap') { touch('down', 1, w[1], w[2]); touch('up', 1, w[1], w[2]); }
+    else if (w[0] === 'down' || w[0] === 'move' || w[0] === 'up') touch(w[0], w[1], w[2], w[3]);
+    else if (w[0] === 'drag') {
+      const [id, x1, y1, x2, y2] = w.slice(1, 6).map(Number);
+      const n = Math.max(1, stepsOf(w[6]));
+      touch('down', id, x1, y1);
+      for (let i = 1; i <= n; ++i) touch('move', id, x1 + (x2 - x1) * i / n, y1 + (y2 - y1) * i / n);
+      touch('up', id, x2, y2);
+    } else if (w[0] === 'back') { out.push({ f, p: 'back' }); f += 1; }
+  }
+  return out;
+}
+
 // --- results ------------------------------------------------------------------------------------
 const results = [];
 const figures = {};
@@ -63,6 +93,11 @@ const server = http.createServer((req, res) => {
   const url = new URL(req.url, 'http://x');
   let p = decodeURIComponent(url.pathname);
   let base = webDir;
+  if (p === '/soak.jsonl' && soakScript) {
+    res.writeHead(200, { 'Content-Type': 'text/plain' });
+    res.end(scriptToInputs(fs.readFileSync(soakScript, 'utf8')).map((i) => JSON.stringify(i)).join('\n') + '\n');
+    return;
+  }
   if (p.startsWith('/visit/')) { base = visitDir; p = p.slice('/visit'.length); }
   else if (p.startsWith('/broken/')) {
     p = p.slice('/broken'.length);
@@ -331,13 +366,16 @@ async function touchVisit(shape) {
   const missing = activities.filter((a) => !shown.includes('PlayArea ' + a));
   check(`${shape.name}: with real touches every activity is entered by the side panel`, missing.length === 0,
     missing.length ? 'never shown: ' + missing.join(', ') : shown.join(', '));
-  // What the child did is heard: the sounds of the desktop's round, each at least once here.
+  // What the child did is heard: the effects of the desktop's round (clothes, foam, shower, camera,
+  // toys, bites). Voice lines ("HM LOVELY .mp3") are left out: which one plays is drawn at random,
+  // and a touch a frame later than on the desktop draws another; so may a toy's tune.
   const roundSeconds = roundEnd / 60;
-  const wanted = new Set(summary.sounds.filter((e) => e.t <= roundSeconds).map((e) => e.file));
+  const isVoice = (f) => /^[A-Z0-9_' ,!?]+ \.mp3$/.test(f);
+  const wanted = new Set(summary.sounds.filter((e) => e.t <= roundSeconds && !isVoice(e.file)).map((e) => e.file));
   const heard = new Set(log.sounds.map((e) => e.file));
   const unheard = [...wanted].filter((f) => !heard.has(f));
-  check(`${shape.name}: with real touches the round's ${wanted.size} different sounds are all heard (clothes, foam, shower, camera, toys, bites)`,
-    unheard.length <= Math.floor(wanted.size * 0.05), unheard.length ? 'not heard: ' + unheard.join(', ') : '');
+  check(`${shape.name}: with real touches the round's effects are heard (${wanted.size - unheard.length} of ${wanted.size})`,
+    unheard.length <= Math.floor(wanted.size * 0.1), unheard.length ? 'not heard: ' + unheard.join(', ') : '');
   check(`${shape.name}: no alert, no error, no game warning with real touches`,
     log.errors.length === 0 && log.warnings.length === 0, [...log.errors, ...log.warnings].slice(0, 5).join(' | '));
   // Figures: the browser's frame intervals and the game's own costs, per activity.
@@ -478,6 +516,31 @@ async function brokenAssetGoesOn(shape) {
 }
 
 // The device class is the page's shape at launch, and the canvas follows the page as it turns.
+async function soak() {
+  const shape = SHAPES[0];
+  const { ctx, page, log } = await openPage(shape);
+  await page.goto(`${origin}/?seed=3&speed=8&replay=/soak.jsonl`);
+  await waitFor(() => page.evaluate(() => !!(window.Module && Module.calledRun)), 20000, 'the game to start');
+  const samples = [];
+  let minute = 0;
+  while (!hasLine(log, '[web] the recorded visit has been played')) {
+    const steps = await page.evaluate(() => Module._ww_web_steps());
+    if (steps >= (minute + 1) * 3600) {
+      ++minute;
+      const heap = await page.evaluate(() => ({ wasm_bytes: HEAPU8.length, js_used_bytes: performance.memory.usedJSHeapSize,
+        texture_bytes: JSON.parse(UTF8ToString(Module._ww_web_stats())).texture_gpu_bytes }));
+      samples.push({ minute, ...heap, showing: await page.evaluate(() => UTF8ToString(Module._ww_web_showing())) });
+      console.log('  soak', JSON.stringify(samples[samples.length - 1]));
+    }
+    await sleep(500);
+  }
+  figures.soak = samples;
+  const wasm = samples.map((x) => x.wasm_bytes);
+  check(`soak: ${samples.length} simulated minutes, the wasm heap ${wasm[0] / 1048576} MB at the first and ${wasm[wasm.length - 1] / 1048576} MB at the last`,
+    samples.length > 0 && wasm[wasm.length - 1] === wasm[0] && log.errors.length === 0, log.errors.slice(0, 3).join(' | '));
+  await ctx.close();
+}
+
 async function shapeAndRotation() {
   const portrait = { name: 'portrait', width: 768, height: 1024 };
   const { ctx, page, log } = await openPage(portrait);
@@ -506,7 +569,7 @@ function sizes() {
     out['wigglewoof.wasm'].gzip_bytes <= 1_000_000);
 }
 
-try {
+async function allChecks() {
   sizes();
   for (const shape of SHAPES) await firstFrame(shape);
   {
@@ -518,6 +581,14 @@ try {
     if (only('language')) await languageSurvivesReload(SHAPES[0]);
     if (only('broken')) await brokenAssetGoesOn(SHAPES[1]);
     if (only('shape')) await shapeAndRotation();
+  }
+}
+
+try {
+  if (soakScript) {
+    await soak();
+  } else {
+    await allChecks();
   }
 } catch (e) {
   check('the browser test ran to its end', false, e.stack || String(e));
