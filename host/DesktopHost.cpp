@@ -495,10 +495,6 @@ void Desktop::back() {
 }
 
 void Desktop::callHost(std::function<void()> fn) {
-    if (o_.hostCall) {
-        o_.hostCall(std::move(fn));
-        return;
-    }
 #ifdef __EMSCRIPTEN__
     fn();  // no threads in the browser: its host calls arrive on the main thread
 #else

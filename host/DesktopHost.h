@@ -37,8 +37,6 @@ struct DesktopOptions {
     // Hands the saved picture (a file of the writable directory) to the player. Returns where it went
     // for the message, or empty with `error` set. Unset: a copy into the pictures folder.
     std::function<std::string(const std::string& picture, std::string* error)> share;
-    // Runs one of the host's callbacks as a device's host would. Unset: on a thread of its own.
-    std::function<void(std::function<void()> callback)> hostCall;
     // A recorded visit plays (tests): the page's own input is left out.
     bool replaying = false;
     // Tests: each turn takes this many steps whatever the time (0: as the clock says).

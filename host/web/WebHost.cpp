@@ -272,7 +272,6 @@ int main(int argc, char** argv) {
     d.stats = stats;
     d.showMessage = showPanel;
     d.share = offerPicture;
-    d.hostCall = [](std::function<void()> fn) { fn(); };
     d.replaying = !replay.empty();
     d.logShares = d.replaying || !sharing;
     d.beforeStep = d.replaying ? queueRecorded : countStep;
