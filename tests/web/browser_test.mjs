@@ -452,11 +452,13 @@ async function shareAfterGrownUps(shape) {
       fs.writeFileSync(path.join(outDir, `browser-${shape.name}-shared.png`), await page.screenshot());
     },
   });
-  const files = fs.readdirSync(downloads).filter((f) => f.endsWith('.png'));
-  const png = files.length === 1 && fs.readFileSync(path.join(downloads, files[0])).subarray(0, 8)
-    .equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]));
+  // The touches already on their way when the step opened may have passed an earlier one: each
+  // download must be a PNG, and the panel names the one the held button gave.
+  const files = fs.readdirSync(downloads).filter((f) => f.endsWith('.png')).sort();
+  const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+  const png = files.length > 0 && files.every((f) => fs.readFileSync(path.join(downloads, f)).subarray(0, 8).equals(signature));
   check(`${shape.name}: after the grown-ups' step the picture is downloaded as a PNG, a panel says so`,
-    png && panelText.includes(files[0]), `${files.join(', ') || 'no download'}; panel: ${panelText || 'none'}`);
+    png && panelText.includes(files[files.length - 1]), `${files.join(', ') || 'no download'}; panel: ${panelText || 'none'}`);
   check(`${shape.name}: sharing logs no error`, log.errors.length === 0 && log.warnings.length === 0,
     [...log.errors, ...log.warnings].slice(0, 5).join(' | '));
   await browserCdp.detach();
