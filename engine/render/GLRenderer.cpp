@@ -127,6 +127,7 @@ namespace {
 // (they show as "<unknown module>"), so its suppressions stop matching and real leaks hide among
 // them. Pinned, every frame of theirs keeps its name.
 void pinGLDriver() {
+#ifndef __EMSCRIPTEN__  // in a browser the GL driver is the browser's own
     static bool pinned = false;
     if (pinned) return;
     pinned = true;
@@ -146,6 +147,7 @@ void pinGLDriver() {
         },
         &names);
     for (const auto& n : names) dlopen(n.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
 }
 
 }  // namespace
