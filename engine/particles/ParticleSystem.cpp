@@ -262,6 +262,9 @@ bool ParticleSystem::drawsAsPoints(Renderer& r, const AffineTransform& world) co
     if (e.startSpin != 0 || e.startSpinVar != 0 || e.endSpin != 0 || e.endSpinVar != 0 ||
         (e.rotationIsDir && e.mode == EmitterMode::Gravity))
         return false;
+    // A point's edges may take a pixel column its quad leaves out, or the other way round: only a
+    // picture whose border is clear (a round one) makes that invisible.
+    if (!texture_ || !texture_->hasClearBorder()) return false;
     // Nor does it shear, stretch, mirror or turn with the node: only a plain scale keeps it a square.
     const float s = world.a;
     if (!(s > 0) || std::fabs(world.d - s) > 1e-5f * s || std::fabs(world.b) > 1e-6f * s ||

@@ -103,7 +103,8 @@ public:
     void buildVertices(const AffineTransform& world);
     const std::vector<Vertex>& vertices() const { return vertices_; }
     // True when, under `world`, this system draws one point sprite a particle on `r`: its
-    // particles never turn, the node only scales them, and `r` draws points of their sizes.
+    // particles never turn, its picture has a clear border (see Texture::hasClearBorder), the node
+    // only scales them, and `r` draws points of their sizes.
     bool drawsAsPoints(Renderer& r, const AffineTransform& world) const;
 
 private:
