@@ -118,6 +118,11 @@ bool GLRenderer::outsideTarget(const Vertex* v, int n) const {
 
 void GLRenderer::drawQuads(Texture* tex, BlendFunc blendFunc, const Vertex* v, int quadCount) {
     if (clipEmpty_ || quadCount <= 0 || !v) return;
+    if (quadCount == 1 && drawOneQuad(tex, blendFunc, v)) return;
+    gatherQuads(tex, blendFunc, v, quadCount);
+}
+
+void GLRenderer::gatherQuads(Texture* tex, BlendFunc blendFunc, const Vertex* v, int quadCount) {
     // Nodes parked off screen cost neither a draw nor, if nothing else shows it, their picture's upload.
     if (outsideTarget(v, quadCount * 4)) return;
     const unsigned t = resolve(tex);
@@ -135,6 +140,28 @@ void GLRenderer::drawQuads(Texture* tex, BlendFunc blendFunc, const Vertex* v, i
         v += nv;
         quadCount -= n;
     }
+}
+
+// A sprite's quad: the most common draw by far, so the checks of drawQuads are made in one pass
+// and the quad joins the last run when it can. False sends it the long way.
+bool GLRenderer::drawOneQuad(Texture* tex, BlendFunc blendFunc, const Vertex* v) {
+    const TargetState& t = targets_[depth_];
+    const float x0 = std::min(std::min(v[0].pos.x, v[1].pos.x), std::min(v[2].pos.x, v[3].pos.x));
+    const float x1 = std::max(std::max(v[0].pos.x, v[1].pos.x), std::max(v[2].pos.x, v[3].pos.x));
+    const float y0 = std::min(std::min(v[0].pos.y, v[1].pos.y), std::min(v[2].pos.y, v[3].pos.y));
+    const float y1 = std::max(std::max(v[0].pos.y, v[1].pos.y), std::max(v[2].pos.y, v[3].pos.y));
+    if (x1 < 0 || y1 < 0 || x0 * t.sx > t.width || y0 * t.sy > t.height) return true;
+    if (!tex || tex != lastTexture_ || tex->version() != lastVersion_ || commands_.empty()) return false;
+    Command& c = commands_.back();
+    if (c.kind != Kind::Quads || c.texture != lastGL_ || !(c.blend == blendFunc) ||
+        std::memcmp(c.scissor, scissor_, sizeof scissor_) != 0 || c.vertexCount + 4 > kMaxBatchVertices)
+        return false;
+    auto* out = reinterpret_cast<Vertex*>(gatherRoom(4 * sizeof(GLVertex)));
+    out[0] = v[0], out[1] = v[1], out[2] = v[2], out[3] = v[3];
+    c.vertexCount += 4;
+    gatherBytes_ += 4 * uint32_t(sizeof(GLVertex));
+    stats_.triangles += 2;
+    return true;
 }
 
 Vertex* GLRenderer::beginQuads(Texture* tex, BlendFunc blendFunc, int quadCount) {

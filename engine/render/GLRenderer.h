@@ -136,6 +136,8 @@ private:
     // Room for `bytes` more in gather_, at gatherBytes_.
     uint8_t* gatherRoom(size_t bytes);
     void appendQuadIndices(Command& c, uint32_t firstVertex, uint32_t quads);
+    bool drawOneQuad(Texture* tex, BlendFunc blend, const Vertex* v);
+    void gatherQuads(Texture* tex, BlendFunc blend, const Vertex* v, int quadCount);
     // Compiles the point sprite program the first time it is wanted; false when GL refuses it.
     bool pointProgramReady();
     void useProgram(unsigned program);
