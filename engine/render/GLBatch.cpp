@@ -297,34 +297,54 @@ void GLRenderer::submit() {
         }
         gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), indices_.data());
     }
+    // Runs of quads that lie within 16-bit reach of the last attribute offsets draw from there, over
+    // the part of the shared quad index buffer they start at: no attribute changes between them.
+    int64_t quadBase = -1;  // byte offset the attributes point at for GLVertex runs; -1: not set
     for (const Command& c : commands_) {
         bindTexture(c.texture);
         setBlend(c.blend);
         setScissor(c.scissor[2] < 0 ? nullptr : c.scissor);
-        // Each command's vertices start at index zero: the attribute offsets stand in for a base vertex.
-        const auto* base = reinterpret_cast<const uint8_t*>(uintptr_t(c.firstByte));
+        const auto pointAt = [&](uint32_t byte, bool points) {
+            const auto* base = reinterpret_cast<const uint8_t*>(uintptr_t(byte));
+            if (points) {
+                constexpr GLsizei stride = sizeof(PointVertex);
+                gl.VertexAttribPointer(kPosAttrib, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(PointVertex, pos));
+                gl.VertexAttribPointer(kColorAttrib, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                       base + offsetof(PointVertex, color));
+                gl.VertexAttribPointer(kUvAttrib, 1, GL_FLOAT, GL_FALSE, stride, base + offsetof(PointVertex, size));
+                quadBase = -1;
+                return;
+            }
+            constexpr GLsizei stride = sizeof(GLVertex);
+            gl.VertexAttribPointer(kPosAttrib, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(GLVertex, x));
+            gl.VertexAttribPointer(kColorAttrib, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(GLVertex, r));
+            gl.VertexAttribPointer(kUvAttrib, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(GLVertex, u));
+            quadBase = byte;
+        };
         if (c.kind == Kind::Points) {
             useProgram(pointProgram_);
-            constexpr GLsizei stride = sizeof(PointVertex);
-            gl.VertexAttribPointer(kPosAttrib, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(PointVertex, pos));
-            gl.VertexAttribPointer(kColorAttrib, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(PointVertex, color));
-            gl.VertexAttribPointer(kUvAttrib, 1, GL_FLOAT, GL_FALSE, stride, base + offsetof(PointVertex, size));
+            pointAt(c.firstByte, true);
             gl.DrawArrays(GL_POINTS, 0, GLsizei(c.vertexCount));
             continue;
         }
         useProgram(program_);
-        constexpr GLsizei stride = sizeof(GLVertex);
-        gl.VertexAttribPointer(kPosAttrib, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(GLVertex, x));
-        gl.VertexAttribPointer(kColorAttrib, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(GLVertex, r));
-        gl.VertexAttribPointer(kUvAttrib, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(GLVertex, u));
         const bool quads = c.kind == Kind::Quads;
+        // Each command's vertices start at index zero: the attribute offsets stand in for a base vertex.
+        uint32_t firstQuad = 0;
+        const int64_t rel = quadBase < 0 ? -1 : int64_t(c.firstByte) - quadBase;
+        if (quads && rel >= 0 && rel % int64_t(sizeof(GLVertex)) == 0 &&
+            uint64_t(rel) / sizeof(GLVertex) + c.vertexCount <= kMaxBatchVertices)
+            firstQuad = uint32_t(uint64_t(rel) / sizeof(GLVertex) / 4);
+        else
+            pointAt(c.firstByte, false);
         const GLuint ib = quads ? quadIndexBuffer_ : indexBuffer;
         if (boundIndexBuffer_ != ib) {
             gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib);
             boundIndexBuffer_ = ib;
         }
         if (quads)
-            gl.DrawElements(GL_TRIANGLES, GLsizei(c.vertexCount / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+            gl.DrawElements(GL_TRIANGLES, GLsizei(c.vertexCount / 4 * 6), GL_UNSIGNED_SHORT,
+                            reinterpret_cast<const void*>(uintptr_t(firstQuad) * 6 * sizeof(uint16_t)));
         else
             gl.DrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_SHORT,
                             reinterpret_cast<const void*>(uintptr_t(c.firstIndex) * sizeof(uint16_t)));
