@@ -150,8 +150,10 @@ int main(int argc, char** argv) {
     h.step();
 
     std::vector<double> update, submit, frameCpu, allCpu, frame, build;
+    long faults = 0;
     auto last = std::chrono::steady_clock::now();
     for (int f = 0; f < warmup + frames; ++f) {
+        if (f == warmup) faults = ww::heap::minorFaults();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
@@ -190,11 +192,12 @@ int main(int argc, char** argv) {
         }
         last = now;
     }
-    std::printf("{\"engine\":\"ww\",\"workload\":\"%s\",\"update_us\":%.1f,\"submit_us\":%.1f,\"frame_cpu_us\":%.1f,"
+    const double faultsPerFrame = double(ww::heap::minorFaults() - faults) / std::max(1, frames);
+    std::printf("{\"engine\":\"ww\",\"workload\":\"%s\",\"page_faults_per_frame\":%.1f,\"update_us\":%.1f,\"submit_us\":%.1f,\"frame_cpu_us\":%.1f,"
                 "\"all_cpu_us\":%.1f,\"frame_ms\":%.3f,\"build_us\":%.1f,\"batches\":%u,\"points\":%u,\"count\":%d,"
                 "\"driver\":\"%s\"}\n",
-                workload.c_str(), median(update), median(submit), median(frameCpu), median(allCpu), median(frame),
-                median(build), gl->stats().batches, gl->stats().points,
+                workload.c_str(), faultsPerFrame, median(update), median(submit), median(frameCpu), median(allCpu),
+                median(frame), median(build), gl->stats().batches, gl->stats().points,
                 particles ? particles->getParticleCount() : int(sprites.size()), gl->driverName().c_str());
     h.runScene(Scene::create());
     Director::get().reset();

@@ -151,6 +151,9 @@ void ParticleSystem::update(float dt) {
     const ParticleEmitterDef& e = cfg_;
     const float yFlip = e.yFlip;
     const bool gravityMode = e.mode == EmitterMode::Gravity;
+    // Without radial or tangential acceleration the pull is gravity alone: no length to take.
+    const bool turning = e.radialAccel != 0 || e.radialAccelVar != 0 || e.tangentialAccel != 0 ||
+                         e.tangentialAccelVar != 0;
     for (size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.life -= dt;
@@ -160,10 +163,13 @@ void ParticleSystem::update(float dt) {
             continue;
         }
         if (gravityMode) {
-            float len = std::sqrt(p.pos.x * p.pos.x + p.pos.y * p.pos.y);
-            Vec2 n = len > 0 ? Vec2{p.pos.x / len, p.pos.y / len} : Vec2{};
-            Vec2 acc{n.x * p.radialAccel - n.y * p.tangentialAccel + e.gravity.x,
-                     n.y * p.radialAccel + n.x * p.tangentialAccel + e.gravity.y};
+            Vec2 acc = e.gravity;
+            if (turning) {
+                float len = std::sqrt(p.pos.x * p.pos.x + p.pos.y * p.pos.y);
+                Vec2 n = len > 0 ? Vec2{p.pos.x / len, p.pos.y / len} : Vec2{};
+                acc = {n.x * p.radialAccel - n.y * p.tangentialAccel + e.gravity.x,
+                       n.y * p.radialAccel + n.x * p.tangentialAccel + e.gravity.y};
+            }
             p.dir += acc * dt;
             p.pos.x += p.dir.x * dt;
             p.pos.y += p.dir.y * dt * yFlip;
