@@ -24,6 +24,7 @@ constexpr int kMmap = 4 << 20;
 void keepForFrames() {
 #if defined(__GLIBC__)
     static const bool done = [] {
+        // WW_HEAP_TRIM and WW_HEAP_MMAP (bytes; -1 keeps glibc's own) are for measuring the difference.
         int trim = kTrim, mmap = kMmap;
         if (const char* t = std::getenv("WW_HEAP_TRIM")) trim = std::atoi(t);
         if (const char* m = std::getenv("WW_HEAP_MMAP")) mmap = std::atoi(m);
