@@ -21,6 +21,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Heap.h"
 #include "engine/platform/HostCalls.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/GLRenderer.h"
@@ -636,6 +637,7 @@ int Desktop::run() {
 }  // namespace
 
 int runDesktop(const DesktopOptions& o) {
+    ww::heap::keepForFrames();
     Desktop d(o);
     int rc = d.run();
     return rc;

@@ -31,6 +31,7 @@ namespace ww::gl {
     X(DeleteShader, void, (GLuint))                                                                            \
     X(DeleteTextures, void, (GLsizei, const GLuint*))                                                          \
     X(Disable, void, (GLenum))                                                                                 \
+    X(DrawArrays, void, (GLenum, GLint, GLsizei))                                                              \
     X(DrawElements, void, (GLenum, GLsizei, GLenum, const void*))                                              \
     X(Enable, void, (GLenum))                                                                                  \
     X(EnableVertexAttribArray, void, (GLuint))                                                                 \
@@ -41,6 +42,7 @@ namespace ww::gl {
     X(GenFramebuffers, void, (GLsizei, GLuint*))                                                               \
     X(GenTextures, void, (GLsizei, GLuint*))                                                                   \
     X(GetError, GLenum, (void))                                                                                \
+    X(GetFloatv, void, (GLenum, GLfloat*))                                                                     \
     X(GetIntegerv, void, (GLenum, GLint*))                                                                     \
     X(GetProgramInfoLog, void, (GLuint, GLsizei, GLsizei*, GLchar*))                                           \
     X(GetProgramiv, void, (GLuint, GLenum, GLint*))                                                            \
@@ -57,6 +59,7 @@ namespace ww::gl {
     X(TexParameteri, void, (GLenum, GLenum, GLint))                                                            \
     X(TexSubImage2D, void, (GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*))       \
     X(Uniform1i, void, (GLint, GLint))                                                                         \
+    X(Uniform2f, void, (GLint, GLfloat, GLfloat))                                                              \
     X(Uniform4f, void, (GLint, GLfloat, GLfloat, GLfloat, GLfloat))                                            \
     X(UseProgram, void, (GLuint))                                                                              \
     X(VertexAttribPointer, void, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*))                     \
