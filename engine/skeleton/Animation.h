@@ -37,9 +37,13 @@ struct Curves {
     size_t frameCount() const { return times.size(); }
 };
 
-// From what a weighted timeline blends: the setup value (and the setup value before its first key),
-// or the value the skeleton has now (left alone before the first key).
-enum class MixBlend : uint8_t { Setup, Current };
+// From what a weighted timeline blends: the setup value (and the setup value before its first key);
+// the value the skeleton has now, toward the setup value before the first key (an entry fading in on
+// the first track over one that keys the same property); or the value the skeleton has now, left
+// alone before the first key.
+enum class MixBlend : uint8_t { Setup, First, Current };
+// Whether a timeline before its first key returns its property to the setup value (at its alpha).
+inline bool toSetupBeforeFirst(MixBlend b) { return b != MixBlend::Current; }
 
 struct TimelineApply {
     float alpha = 1;  // 0..1: how far from the blend's starting value toward the keyed one

@@ -93,10 +93,13 @@ TEST_F(MixTest, CrossfadeHalfwayBlendsBothAnimationsAndFadesTheOldOnesOwnKeys) {
         EXPECT_NEAR(bone("tail").y, 0, kEps);
         run(0.125f);  // the crossfade is over: the old entry ends and goes
         EXPECT_EQ(state->getCurrent(0)->mixingFrom, nullptr);
-        // (Both animations are a single key long: each completes once, on its first pose.)
-        EXPECT_EQ(heard, (std::vector<std::string>{"start wagLeft", "complete wagLeft", "interrupt wagLeft",
-                                                   "start wagRight", "complete wagRight", "end wagLeft",
-                                                   "dispose wagLeft"}));
+        // Both animations are a single key long, so as loops they complete every update, wagLeft
+        // also while it fades out.
+        std::vector<std::string> expected{"start wagLeft", "complete wagLeft", "complete wagLeft",
+                                          "interrupt wagLeft", "start wagRight"};
+        for (int i = 0; i < 8; ++i) expected.insert(expected.end(), {"complete wagLeft", "complete wagRight"});
+        expected.insert(expected.end(), {"end wagLeft", "dispose wagLeft", "complete wagRight"});
+        EXPECT_EQ(heard, expected);
         heard.clear();
     }
 }
@@ -195,7 +198,8 @@ TEST_F(MixTest, AListenerMaySetAnAnimationFromInsideItsCallback) {
     run(0.25f);
     EXPECT_EQ(walk, nullptr);  // told before it was freed
     EXPECT_EQ(heard, (std::vector<std::string>{"start walk", "event walk", "event walk", "interrupt walk",
-                                               "start sit", "complete sit", "end walk", "dispose walk"}));
+                                               "start sit", "complete sit", "end walk", "dispose walk",
+                                               "complete sit"}));
     EXPECT_NEAR(bone("b").x, 5, kEps);
     EXPECT_NEAR(bone("b").rotation, 0, kEps);  // walk's rotation reset when sit took over
 }
