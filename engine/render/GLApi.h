@@ -33,6 +33,7 @@ namespace ww::gl {
     X(Disable, void, (GLenum))                                                                                 \
     X(DrawElements, void, (GLenum, GLsizei, GLenum, const void*))                                              \
     X(Enable, void, (GLenum))                                                                                  \
+    X(DisableVertexAttribArray, void, (GLuint))                                                                \
     X(EnableVertexAttribArray, void, (GLuint))                                                                 \
     X(Finish, void, (void))                                                                                    \
     X(Flush, void, (void))                                                                                     \

@@ -22,6 +22,19 @@ static_assert(sizeof(GLVertex) == sizeof(Vertex) && offsetof(GLVertex, r) == off
                   offsetof(GLVertex, u) == offsetof(Vertex, uv),
               "GLVertex mirrors Vertex");
 
+// The two-colour program and the buffers it draws from.
+struct GLRenderer::TwoColor {
+    struct Vertex2 {
+        GLVertex light;
+        uint8_t r, g, b, a;  // the dark colour
+    };
+    GLuint program = 0, vertexBuffer = 0, indexBuffer = 0;
+    GLint xform = -1;
+    bool failed = false;  // could not be made: draw with the light colour alone
+    std::vector<Vertex2> vertices;
+    size_t vertexBytes = 0, indexBytes = 0;
+};
+
 struct GLRenderer::GpuTexture {
     GLRenderer* owner = nullptr;
     Texture* texture = nullptr;
@@ -39,7 +52,7 @@ struct GLRenderer::GpuTexture {
 constexpr uint64_t kIdleFramesBeforeRelease = 300;
 constexpr size_t kReleasableBytes = size_t(256) << 10;
 
-constexpr GLuint kPosAttrib = 0, kColorAttrib = 1, kUvAttrib = 2;
+constexpr GLuint kPosAttrib = 0, kColorAttrib = 1, kUvAttrib = 2, kDarkAttrib = 3;
 // One command's vertices stay within what 16-bit indices reach.
 constexpr uint32_t kMaxBatchVertices = 65536;
 

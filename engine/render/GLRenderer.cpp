@@ -349,6 +349,7 @@ GLRenderer::~GLRenderer() {
             gl.DeleteBuffers(1, &quadIndexBuffer_);
         }
         if (program_) gl.DeleteProgram(program_);
+        releaseTwoColor();
     }
     if (context_) SDL_GL_DeleteContext(context_);
     if (currentContext == this) currentContext = nullptr;

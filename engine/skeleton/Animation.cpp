@@ -230,6 +230,44 @@ void DrawOrderTimeline::apply(Skeleton& skeleton, float time, const TimelineAppl
     skeleton.drawOrder = orders[size_t(i)];
 }
 
+void SequenceTimeline::apply(Skeleton& skeleton, float time, const TimelineApply& how) const {
+    Slot& s = skeleton.slots[size_t(slot)];
+    const Attachment* shown = s.attachment;
+    if (!shown || (shown != attachment && shown->timelineAttachment != attachment)) return;
+    int i = how.mixingOut ? -1 : keyBefore(times, time);
+    if (i < 0) {
+        if (how.mixingOut ? how.blend == MixBlend::Setup : toSetupBeforeFirst(how.blend)) s.sequenceIndex = -1;
+        return;
+    }
+    if (!attachment->sequence) return;
+    const int count = int(attachment->sequence->frames.size());
+    int index = indices[size_t(i)];
+    const Mode mode = modes[size_t(i)];
+    const float delay = delays[size_t(i)];
+    if (mode != Mode::Hold && delay > 0) {
+        // A small bias, so a time exactly on a frame boundary shows the later frame.
+        double steps = std::floor(double(time - times[size_t(i)]) / double(delay) + 0.0001);
+        index += int(std::min(steps, double(1 << 30)));
+        const int turn = count * 2 - 2;  // frames in one ping-pong round trip
+        switch (mode) {
+        case Mode::Once: index = std::min(count - 1, index); break;
+        case Mode::Loop: index %= count; break;
+        case Mode::Pingpong:
+            index = turn == 0 ? 0 : index % turn;
+            if (index >= count) index = turn - index;
+            break;
+        case Mode::OnceReverse: index = std::max(count - 1 - index, 0); break;
+        case Mode::LoopReverse: index = count - 1 - index % count; break;
+        case Mode::PingpongReverse:
+            index = turn == 0 ? 0 : (index + count - 1) % turn;
+            if (index >= count) index = turn - index;
+            break;
+        case Mode::Hold: break;
+        }
+    }
+    s.sequenceIndex = index;
+}
+
 // --- animation --------------------------------------------------------------------------------
 
 void Animation::finish() {

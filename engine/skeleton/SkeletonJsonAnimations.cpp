@@ -559,7 +559,8 @@ void SkeletonJsonLoader::readDeforms(Animation& anim, const json& obj, bool nest
                 requireObject(v, aw);
                 for (const auto& [kind, arr] : v.items()) {
                     if (kind == "deform") addDeform(anim, *skin, slot, key, arr, aw + ": deform");
-                    // Frame sequences are not played; their keys count for the duration.
+                    else if (kind == "sequence") addSequenceTimeline(anim, *skin, slot, key, arr, aw + ": sequence");
+                    // Anything newer is not played; its keys count for the duration.
                     else anim.duration = std::max(anim.duration, maxTime(arr, 0));
                 }
             }
@@ -596,6 +597,35 @@ void SkeletonJsonLoader::addDeform(Animation& anim, const Skin& skin, int slot, 
         for (size_t j = 0; j < verts->size(); ++j) out[j] = numValue((*verts)[j], kw + ": vertices") * scale;
     }
     t->curves = buildCurves(keys, 1, nullptr, false, where, true);
+    anim.timelines.push_back(std::move(t));
+}
+
+void SkeletonJsonLoader::addSequenceTimeline(Animation& anim, const Skin& skin, int slot, const std::string& key,
+                                             const json& arr, const std::string& where) {
+    using namespace skeljson;
+    const Attachment* att = skin.find(slot, key);
+    auto keys = readKeys(arr, where, [](const json&, float*, const std::string&) {});
+    if (!att || keys.empty()) {
+        anim.duration = std::max(anim.duration, maxTime(arr, 0));
+        return;
+    }
+    static const char* const kModes[] = {"hold", "once", "loop", "pingpong", "onceReverse", "loopReverse",
+                                         "pingpongReverse"};
+    auto t = std::make_unique<SequenceTimeline>();
+    t->slot = slot;
+    t->attachment = att;
+    t->addId(PropertyKind::Sequence, uint32_t(slot));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        std::string kw = where + " key " + std::to_string(i);
+        const json& k = *keys[i].obj;
+        std::string mode = str(k, "mode", "hold", kw);
+        auto m = std::find(std::begin(kModes), std::end(kModes), mode);
+        if (m == std::end(kModes)) fail(kw, "unknown sequence mode " + q(mode));
+        t->times.push_back(keys[i].time);
+        t->modes.push_back(SequenceTimeline::Mode(m - std::begin(kModes)));
+        t->indices.push_back(wholeNum(k, "index", 0, 0, 1 << 20, kw));
+        t->delays.push_back(std::max(0.0f, num(k, "delay", 0, kw)));
+    }
     anim.timelines.push_back(std::move(t));
 }
 
