@@ -109,17 +109,22 @@ BlendFunc blendFor(SlotBlend b, bool pma) {
 }  // namespace
 
 void SkeletonAnimation::flush(Renderer& r) {
-    if (!indices_.empty()) {
+    if (indexCount_ > 0) {
         if (batch_.twoColor)
-            r.drawTwoColorTriangles(batch_.texture, batch_.blend, vertices_.data(), darks_.data(), int(vertices_.size()),
-                                    indices_.data(), int(indices_.size()));
+            r.drawTwoColorTriangles(batch_.texture, batch_.blend, vertices_.data(), darks_.data(), int(vertexCount_),
+                                    indices_.data(), int(indexCount_));
         else
-            r.drawTriangles(batch_.texture, batch_.blend, vertices_.data(), int(vertices_.size()), indices_.data(),
-                            int(indices_.size()));
+            r.drawTriangles(batch_.texture, batch_.blend, vertices_.data(), int(vertexCount_), indices_.data(),
+                            int(indexCount_));
     }
-    vertices_.clear();
-    indices_.clear();
-    darks_.clear();
+    vertexCount_ = indexCount_ = 0;
+}
+
+void SkeletonAnimation::reserve(size_t vertices, size_t indices, bool twoColor) {
+    // The buffers only grow, and are written in place: this runs for every slot every frame.
+    if (vertices_.size() < vertexCount_ + vertices) vertices_.resize(std::max(vertices_.size() * 2, vertexCount_ + vertices));
+    if (indices_.size() < indexCount_ + indices) indices_.resize(std::max(indices_.size() * 2, indexCount_ + indices));
+    if (twoColor && darks_.size() < vertices_.size()) darks_.resize(vertices_.size());
 }
 
 void SkeletonAnimation::draw(Renderer& r, const AffineTransform& world) {
@@ -130,9 +135,7 @@ void SkeletonAnimation::draw(Renderer& r, const AffineTransform& world) {
     // A rig with any dark colour draws every slot with two colours (black for the others), so its
     // batches are not split by slot.
     const bool twoColor = data_->hasDarkColors;
-    vertices_.clear();
-    indices_.clear();
-    darks_.clear();
+    vertexCount_ = indexCount_ = 0;
     batch_ = {};
     const Attachment* clip = nullptr;  // the clipping attachment masking the slots drawn now
     for (int si : sk.drawOrder) {
@@ -190,13 +193,14 @@ void SkeletonAnimation::drawSlot(Renderer& r, const AffineTransform& world, cons
     // Skeleton space (deforms and weights applied), then on to design space.
     world_.resize(size_t(count) * 2);
     sk.computeWorldVertices(slot, *att, world_.data());
-    auto begin = [&](size_t vertexCount) {
+    auto begin = [&](size_t vertexCount, size_t indexCount) {
         if (page.texture != batch_.texture || !(bf == batch_.blend) || twoColor != batch_.twoColor ||
-            vertices_.size() + vertexCount > 65535) {
+            vertexCount_ + vertexCount > 65535) {
             flush(r);
             batch_ = {page.texture, bf, twoColor};
         }
-        return uint16_t(vertices_.size());
+        reserve(vertexCount, indexCount, twoColor);
+        return uint16_t(vertexCount_);
     };
     if (clip) {
         // Masked: the triangles are cut to the clipping polygon first.
@@ -207,17 +211,27 @@ void SkeletonAnimation::drawSlot(Renderer& r, const AffineTransform& world, cons
         clipper_.clip(clipIn_.data(), clipDarkIn_.data(), tris, triCount, clipOut_, twoColor ? &clipDarkOut_ : nullptr,
                       clipIndices_);
         if (clipIndices_.empty()) return;
-        uint16_t first = begin(clipOut_.size());
-        vertices_.insert(vertices_.end(), clipOut_.begin(), clipOut_.end());
-        if (twoColor) darks_.insert(darks_.end(), clipDarkOut_.begin(), clipDarkOut_.end());
-        for (uint16_t i : clipIndices_) indices_.push_back(uint16_t(first + i));
+        const uint16_t first = begin(clipOut_.size(), clipIndices_.size());
+        std::copy(clipOut_.begin(), clipOut_.end(), vertices_.begin() + first);
+        if (twoColor) std::copy(clipDarkOut_.begin(), clipDarkOut_.end(), darks_.begin() + first);
+        for (size_t i = 0; i < clipIndices_.size(); ++i) indices_[indexCount_ + i] = uint16_t(first + clipIndices_[i]);
+        vertexCount_ += clipOut_.size();
+        indexCount_ += clipIndices_.size();
         return;
     }
-    uint16_t first = begin(size_t(count));
-    for (int v = 0; v < count; ++v)
-        vertices_.push_back({world.apply({world_[size_t(v) * 2], world_[size_t(v) * 2 + 1]}), c, {uv[v * 2], uv[v * 2 + 1]}});
-    if (twoColor) darks_.insert(darks_.end(), size_t(count), dark);
-    for (int i = 0; i < triCount; ++i) indices_.push_back(uint16_t(first + tris[i]));
+    const uint16_t first = begin(size_t(count), size_t(triCount));
+    Vertex* out = vertices_.data() + first;
+    const float* w = world_.data();
+    for (int v = 0; v < count; ++v) {
+        out[v].pos = world.apply({w[v * 2], w[v * 2 + 1]});
+        out[v].color = c;
+        out[v].uv = {uv[v * 2], uv[v * 2 + 1]};
+    }
+    if (twoColor) std::fill_n(darks_.begin() + first, count, dark);
+    uint16_t* idx = indices_.data() + indexCount_;
+    for (int i = 0; i < triCount; ++i) idx[i] = uint16_t(first + tris[i]);
+    vertexCount_ += size_t(count);
+    indexCount_ += size_t(triCount);
 }
 
 }  // namespace ww

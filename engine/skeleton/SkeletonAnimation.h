@@ -74,6 +74,8 @@ private:
         bool twoColor = false;
     };
     void flush(Renderer& r);
+    // Room for that many more vertices and indices in the batch buffers.
+    void reserve(size_t vertices, size_t indices, bool twoColor);
     // Adds the slot's region or mesh to the batch, cut to the clipping polygon when `clip` is set.
     void drawSlot(Renderer& r, const AffineTransform& world, const Color4F& base, bool twoColor, const Slot& slot,
                   const Attachment* clip);
@@ -88,6 +90,7 @@ private:
     std::vector<float> world_;
     std::vector<uint16_t> indices_;
     std::vector<Color4B> darks_;  // parallel to vertices_ in a two-colour batch
+    size_t vertexCount_ = 0, indexCount_ = 0;  // of the batch; the buffers above only grow
     Batch batch_;
     // Clipping attachments, only used by rigs that have them.
     PolygonClipper clipper_;
