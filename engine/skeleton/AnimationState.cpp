@@ -142,10 +142,10 @@ void AnimationState::setCurrent(int i, TrackEntry* entry) {
             from->mixingFrom = nullptr;
             endEntry(from);
             from = older;
-        } else if (from->mixingFrom && from->mixDuration > 0) {
-            // Cut short while fading in: it fades out from the share it had reached.
-            entry->interruptAlpha_ *= std::min(1.0f, from->mixTime / from->mixDuration);
         }
+        // Cut short while fading in: it fades out from the share it had reached.
+        if (from && from->mixingFrom && from->mixDuration > 0)
+            entry->interruptAlpha_ *= std::min(1.0f, from->mixTime / from->mixDuration);
         entry->mixingFrom = from;
         if (from) {
             from->mixingTo = entry;
@@ -323,7 +323,6 @@ namespace {
 enum Mode : uint8_t {
     Subsequent,  // an older entry or a lower track keys it too: blend over what they set
     First,  // the first to key it: blend from the setup pose
-    HoldSubsequent,  // (unused: no entry holds what it fades from)
     HoldFirst,  // the newer entry keys it too: hold it at full weight for that one to blend over
     HoldMix,  // as HoldFirst, but a later entry does not key it: fade out as that one fades in
 };
@@ -441,10 +440,6 @@ float AnimationState::applyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBle
         case First:
             how.blend = MixBlend::Setup;
             how.alpha = alphaMix;
-            break;
-        case HoldSubsequent:
-            how.blend = blend;
-            how.alpha = alphaHold;
             break;
         case HoldFirst:
             how.blend = MixBlend::Setup;
