@@ -2,7 +2,9 @@
 // tint and the order of attachment and deform keys, on small rigs whose answers follow on paper.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Layer.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -424,4 +427,60 @@ TEST(TwoColorRenderTest, TheDarkColourFillsWhereThePictureIsDarkInDrawOrder) {
     EXPECT_TRUE(near(at(20), {128, 0, 127}));  // grey halfway
     EXPECT_TRUE(near(at(26), {128, 128, 0}));  // half alpha: half over the green beneath
     EXPECT_TRUE(near(at(30), {0, 255, 0}));  // drawn after it
+}
+
+// For review: WW_SHOT_DIR=DIR build/wwtests --gtest_filter='SkeletonShots*' draws a rig using each
+// of these into DIR/skeleton-attachments.png. Skipped otherwise.
+TEST(SkeletonShots, ClippingTwoColourTintAndASequenceFrame) {
+    const char* dir = std::getenv("WW_SHOT_DIR");
+    if (!dir) GTEST_SKIP() << "set WW_SHOT_DIR to take the picture";
+    Headless h(Size{320, 160});
+    Director::get().setDesignResolution({320, 160});
+    auto gl = GLRenderer::createOffscreen({320, 160});
+    if (!gl) GTEST_SKIP() << "no GL renderer can be created here";
+    // A 64x16 page: four 16x16 pictures, each rings from white at the centre to black at the edge,
+    // the third and fourth with a coloured middle so the sequence frames tell apart.
+    std::vector<uint8_t> px;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 64; ++x) {
+            int cx = x % 16, f = x / 16;
+            float d = std::hypot(float(cx) - 7.5f, float(y) - 7.5f) / 10.6f;
+            auto v = uint8_t(std::clamp(1 - d, 0.0f, 1.0f) * 255);
+            px.insert(px.end(), {v, uint8_t(f == 2 ? v / 3 : v), uint8_t(f == 3 ? v / 3 : v), 255});
+        }
+    std::shared_ptr<Atlas> atlas = Atlas::parse(kAtlas, "rig.atlas");
+    atlas->pages[0].width = 64;
+    atlas->pages[0].height = 16;
+    atlas->pages[0].texture = Texture::createFromPixels(64, 16, std::move(px), "rings");
+    atlas->pages[0].texture->retain();
+    for (auto& r : atlas->regions) {
+        r.x *= 4;
+        r.width = r.height = r.originalWidth = r.originalHeight = 16;
+        r.u = float(r.x) / 64, r.u2 = float(r.x + 16) / 64, r.v = 0, r.v2 = 1;
+    }
+    auto data = SkeletonData::parse(R"({"skeleton":{"spine":"4.2.11"},"bones":[{"name":"root"}],
+      "slots":[{"name":"star","bone":"root","attachment":"m"},{"name":"masked","bone":"root","attachment":"w"},
+        {"name":"tinted","bone":"root","color":"ffe060ff","dark":"5020a0","attachment":"w2"},
+        {"name":"seq","bone":"root","attachment":"f"}],
+      "skins":[{"name":"default","attachments":{
+        "star":{"m":{"type":"clipping","end":"masked","vertexCount":10,
+          "vertices":[60,130,71,95,110,95,78,72,90,35,60,58,30,35,42,72,10,95,49,95]}},
+        "masked":{"w":{"x":60,"y":80,"width":110,"height":110}},
+        "tinted":{"w2":{"path":"w","x":160,"y":80,"width":110,"height":110}},
+        "seq":{"f":{"x":265,"y":80,"width":80,"height":80,"sequence":{"count":3}}}}}],
+      "animations":{"third":{"attachments":{"default":{"seq":{"f":{"sequence":[{"index":2}]}}}}}}})",
+                                    atlas, 1, "shot.json");
+    ASSERT_NE(data, nullptr);
+    auto* node = SkeletonAnimation::createWithData(data);
+    node->setAnimation(0, "third", false);
+    node->update(0);
+    auto* scene = Scene::create();
+    scene->addChild(node);
+    h.runScene(scene);
+    h.step();
+    gl->beginFrame();
+    Director::get().drawScene(*gl);
+    gl->endFrame();
+    EXPECT_TRUE(captureScreenshot(*gl, std::string(dir) + "/skeleton-attachments.png"));
+    atlas->pages[0].texture->release();
 }
