@@ -392,6 +392,7 @@ void AnimationState::apply(Skeleton& skeleton) {
         const auto& tls = cur->animation->timelines;
         if (firstTrack && alpha >= 1) {
             TimelineApply how;
+            how.lastTime = cur->animationLast_;
             for (const auto& tl : tls) tl->apply(skeleton, time, how);
         } else {
             if (cur->mode_.size() != tls.size()) computeModes();
@@ -401,6 +402,7 @@ void AnimationState::apply(Skeleton& skeleton) {
                 how.alpha = alpha;
                 how.blend = cur->mode_[i] == Subsequent ? blend : MixBlend::Setup;
                 how.rotationMemory = &cur->rotationMemory_[i];
+                how.lastTime = cur->animationLast_;
                 tls[i]->apply(skeleton, time, how);
             }
         }
@@ -454,6 +456,7 @@ float AnimationState::applyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBle
         }
         from->totalAlpha_ += how.alpha;
         how.rotationMemory = &from->rotationMemory_[i];
+        how.lastTime = from->animationLast_;
         tls[i]->apply(skeleton, time, how);
     }
     // Keyed events of an entry fading out are not fired, but it still completes its loops.
