@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/render/GLApi.h"
@@ -55,6 +56,10 @@ constexpr size_t kReleasableBytes = size_t(256) << 10;
 constexpr GLuint kPosAttrib = 0, kColorAttrib = 1, kUvAttrib = 2, kDarkAttrib = 3;
 // One command's vertices stay within what 16-bit indices reach.
 constexpr uint32_t kMaxBatchVertices = 65536;
+
+// Compiles and links a program with the engine's attribute locations (a_pos, a_color, a_uv and
+// a_dark); fragment shaders get the precision lines. 0, and the reason in `why`, when GL refuses.
+GLuint linkProgram(gl::Api& gl, const char* vertexShader, const char* fragmentShader, std::string* why);
 
 inline uint8_t mul255(unsigned c, unsigned a) { return uint8_t((c * a + 127) / 255); }
 

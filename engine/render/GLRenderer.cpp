@@ -46,15 +46,7 @@ void main() {
 }
 )";
 
-// Texture coordinates need more than mediump on large pictures where the device offers it.
 const char* kFragmentShader = R"(
-#ifdef GL_ES
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
-#endif
 uniform sampler2D u_tex;
 varying vec4 v_color;
 varying vec2 v_uv;
@@ -75,6 +67,62 @@ bool gl::Api::load(std::string* why) {
     WW_GL_FUNCTIONS(WW_GL_LOAD)
 #undef WW_GL_LOAD
     return true;
+}
+
+GLuint linkProgram(gl::Api& gl, const char* vertexShader, const char* fragmentShader, std::string* why) {
+    // Texture coordinates need more than mediump on large pictures where the device offers it.
+    static const char* const kPrecision = R"(
+#ifdef GL_ES
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+#endif
+)";
+    auto compile = [&](GLenum kind, const char* src) -> GLuint {
+        GLuint s = gl.CreateShader(kind);
+        const char* parts[2] = {kPrecision, src};
+        if (kind == GL_FRAGMENT_SHADER) gl.ShaderSource(s, 2, parts, nullptr);
+        else gl.ShaderSource(s, 1, &src, nullptr);
+        gl.CompileShader(s);
+        GLint ok = 0;
+        gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[512] = {};
+            gl.GetShaderInfoLog(s, sizeof log - 1, nullptr, log);
+            *why = std::string("shader: ") + log;
+            gl.DeleteShader(s);
+            return 0;
+        }
+        return s;
+    };
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexShader);
+    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragmentShader) : 0;
+    if (!fs) {
+        if (vs) gl.DeleteShader(vs);
+        return 0;
+    }
+    GLuint program = gl.CreateProgram();
+    gl.AttachShader(program, vs);
+    gl.AttachShader(program, fs);
+    gl.BindAttribLocation(program, kPosAttrib, "a_pos");
+    gl.BindAttribLocation(program, kColorAttrib, "a_color");
+    gl.BindAttribLocation(program, kUvAttrib, "a_uv");
+    gl.BindAttribLocation(program, kDarkAttrib, "a_dark");
+    gl.LinkProgram(program);
+    gl.DeleteShader(vs);
+    gl.DeleteShader(fs);
+    GLint linked = 0;
+    gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char log[512] = {};
+        gl.GetProgramInfoLog(program, sizeof log - 1, nullptr, log);
+        *why = std::string("shader program: ") + log;
+        gl.DeleteProgram(program);
+        return 0;
+    }
+    return program;
 }
 
 GLRenderer::GLRenderer() : gl_(std::make_unique<Api>()) {}
@@ -241,44 +289,8 @@ bool GLRenderer::makeCurrent() {
 bool GLRenderer::initGL(std::string* why) {
     Api& gl = *gl_;
     if (!gl.load(why)) return false;
-    auto compile = [&](GLenum kind, const char* src) -> GLuint {
-        GLuint s = gl.CreateShader(kind);
-        gl.ShaderSource(s, 1, &src, nullptr);
-        gl.CompileShader(s);
-        GLint ok = 0;
-        gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            char log[512] = {};
-            gl.GetShaderInfoLog(s, sizeof log - 1, nullptr, log);
-            *why = std::string("shader: ") + log;
-            gl.DeleteShader(s);
-            return 0;
-        }
-        return s;
-    };
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader) : 0;
-    if (!fs) {
-        if (vs) gl.DeleteShader(vs);
-        return false;
-    }
-    program_ = gl.CreateProgram();
-    gl.AttachShader(program_, vs);
-    gl.AttachShader(program_, fs);
-    gl.BindAttribLocation(program_, kPosAttrib, "a_pos");
-    gl.BindAttribLocation(program_, kColorAttrib, "a_color");
-    gl.BindAttribLocation(program_, kUvAttrib, "a_uv");
-    gl.LinkProgram(program_);
-    gl.DeleteShader(vs);
-    gl.DeleteShader(fs);
-    GLint linked = 0;
-    gl.GetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char log[512] = {};
-        gl.GetProgramInfoLog(program_, sizeof log - 1, nullptr, log);
-        *why = std::string("shader program: ") + log;
-        return false;
-    }
+    program_ = linkProgram(gl, kVertexShader, kFragmentShader, why);
+    if (!program_) return false;
     gl.UseProgram(program_);
     xformUniform_ = unsigned(gl.GetUniformLocation(program_, "u_xform"));
     gl.Uniform1i(gl.GetUniformLocation(program_, "u_tex"), 0);

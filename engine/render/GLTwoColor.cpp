@@ -30,13 +30,6 @@ void main() {
 
 // Pictures are premultiplied: where a texel is black the dark colour shows, where white the light.
 const char* kTwoColorFragmentShader = R"(
-#ifdef GL_ES
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
-#endif
 uniform sampler2D u_tex;
 varying vec4 v_light;
 varying vec3 v_dark;
@@ -53,43 +46,10 @@ bool GLRenderer::initTwoColor() {
     if (twoColor_) return !twoColor_->failed;
     twoColor_ = std::make_unique<TwoColor>();
     Api& gl = *gl_;
-    auto compile = [&](GLenum kind, const char* src) -> GLuint {
-        GLuint s = gl.CreateShader(kind);
-        gl.ShaderSource(s, 1, &src, nullptr);
-        gl.CompileShader(s);
-        GLint ok = 0;
-        gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            char log[512] = {};
-            gl.GetShaderInfoLog(s, sizeof log - 1, nullptr, log);
-            logWarning("[render] two-colour shader: %s; dark colours are not drawn", log);
-            gl.DeleteShader(s);
-            return 0;
-        }
-        return s;
-    };
-    GLuint vs = compile(GL_VERTEX_SHADER, kTwoColorVertexShader);
-    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kTwoColorFragmentShader) : 0;
-    if (!fs) {
-        if (vs) gl.DeleteShader(vs);
-        twoColor_->failed = true;
-        return false;
-    }
-    GLuint p = gl.CreateProgram();
-    gl.AttachShader(p, vs);
-    gl.AttachShader(p, fs);
-    gl.BindAttribLocation(p, kPosAttrib, "a_pos");
-    gl.BindAttribLocation(p, kColorAttrib, "a_color");
-    gl.BindAttribLocation(p, kUvAttrib, "a_uv");
-    gl.BindAttribLocation(p, kDarkAttrib, "a_dark");
-    gl.LinkProgram(p);
-    gl.DeleteShader(vs);
-    gl.DeleteShader(fs);
-    GLint linked = 0;
-    gl.GetProgramiv(p, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        logWarning("[render] two-colour shader program does not link; dark colours are not drawn");
-        gl.DeleteProgram(p);
+    std::string why;
+    GLuint p = linkProgram(gl, kTwoColorVertexShader, kTwoColorFragmentShader, &why);
+    if (!p) {
+        logWarning("[render] two-colour %s; dark colours are not drawn", why.c_str());
         twoColor_->failed = true;
         return false;
     }
