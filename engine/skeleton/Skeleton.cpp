@@ -365,7 +365,7 @@ void Skeleton::computeWorldVertices(const Slot& slot, const Attachment& att, flo
         const Bone& bone = bones[size_t(slot.bone)];
         // Copied out: `out` could alias anything as far as the compiler knows.
         const float ba = bone.a, bb = bone.b, bc = bone.c, bd = bone.d, bx = bone.worldXValue, by = bone.worldYValue;
-        const float* o = att.sequence ? att.sequence->frame(slot.sequenceIndex).offset : att.offset;
+        const float* o = __builtin_expect(att.sequenced, 0) ? att.sequence->frame(slot.sequenceIndex).offset : att.offset;
         for (int k = 0; k < 8; k += 2) {
             float vx = o[k], vy = o[k + 1];
             out[k] = ba * vx + bb * vy + bx;

@@ -168,7 +168,7 @@ void SkeletonAnimation::drawSlot(Renderer& r, const AffineTransform& world, cons
     if (!att || (att->type != Attachment::Type::Region && att->type != Attachment::Type::Mesh)) return;
     const Skeleton& sk = *skeleton_;
     const Atlas& atlas = *data_->atlas;
-    const FrameSequence::Frame* frame = att->sequence ? &att->sequence->frame(slot.sequenceIndex) : nullptr;
+    const FrameSequence::Frame* frame = att->sequenced ? &att->sequence->frame(slot.sequenceIndex) : nullptr;
     const int pageIndex = frame ? frame->page : att->page;
     if (pageIndex < 0 || size_t(pageIndex) >= atlas.pages.size()) return;
     const Bone& bone = sk.bones[size_t(slot.bone)];

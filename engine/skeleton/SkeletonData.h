@@ -61,6 +61,7 @@ struct Attachment {
     // to `endSlot` in draw order.
     enum class Type : uint8_t { Region, Mesh, Path, BoundingBox, Point, Clipping };
     Type type = Type::Region;
+    bool sequenced = false;  // `sequence` is set; kept beside the type, which every draw reads anyway
     std::string name, path;
     Color4F color;
     int page = -1;  // atlas page; -1 when the atlas lacks the picture (nothing is drawn)

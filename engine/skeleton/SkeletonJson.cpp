@@ -537,6 +537,7 @@ void SkeletonJsonLoader::readSequence(Attachment& att, const json& seq, const st
     std::copy_n(f.uvs, 8, att.uvs);
     att.meshUVs = f.meshUVs;
     att.sequence = std::move(sq);
+    att.sequenced = true;
 }
 
 const AtlasRegion* SkeletonJsonLoader::findRegion(const std::string& path, const std::string& where) {
