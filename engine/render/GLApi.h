@@ -34,6 +34,7 @@ namespace ww::gl {
     X(DrawArrays, void, (GLenum, GLint, GLsizei))                                                              \
     X(DrawElements, void, (GLenum, GLsizei, GLenum, const void*))                                              \
     X(Enable, void, (GLenum))                                                                                  \
+    X(DisableVertexAttribArray, void, (GLuint))                                                                \
     X(EnableVertexAttribArray, void, (GLuint))                                                                 \
     X(Finish, void, (void))                                                                                    \
     X(Flush, void, (void))                                                                                     \

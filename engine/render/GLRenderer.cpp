@@ -46,15 +46,7 @@ void main() {
 }
 )";
 
-// Texture coordinates need more than mediump on large pictures where the device offers it.
 const char* kFragmentShader = R"(
-#ifdef GL_ES
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
-#endif
 uniform sampler2D u_tex;
 varying vec4 v_color;
 varying vec2 v_uv;
@@ -80,13 +72,6 @@ void main() {
 )";
 
 const char* kPointFragmentShader = R"(
-#ifdef GL_ES
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
-#endif
 uniform sampler2D u_tex;
 uniform vec2 u_point;
 varying vec4 v_color;
@@ -111,6 +96,63 @@ bool gl::Api::load(std::string* why) {
     WW_GL_FUNCTIONS(WW_GL_LOAD)
 #undef WW_GL_LOAD
     return true;
+}
+
+GLuint linkProgram(gl::Api& gl, const char* vertexShader, const char* fragmentShader, std::string* why,
+                   const char* thirdAttrib) {
+    // Texture coordinates need more than mediump on large pictures where the device offers it.
+    static const char* const kPrecision = R"(
+#ifdef GL_ES
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+#endif
+)";
+    auto compile = [&](GLenum kind, const char* src) -> GLuint {
+        GLuint s = gl.CreateShader(kind);
+        const char* parts[2] = {kPrecision, src};
+        if (kind == GL_FRAGMENT_SHADER) gl.ShaderSource(s, 2, parts, nullptr);
+        else gl.ShaderSource(s, 1, &src, nullptr);
+        gl.CompileShader(s);
+        GLint ok = 0;
+        gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[512] = {};
+            gl.GetShaderInfoLog(s, sizeof log - 1, nullptr, log);
+            *why = std::string("shader: ") + log;
+            gl.DeleteShader(s);
+            return 0;
+        }
+        return s;
+    };
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexShader);
+    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragmentShader) : 0;
+    if (!fs) {
+        if (vs) gl.DeleteShader(vs);
+        return 0;
+    }
+    GLuint program = gl.CreateProgram();
+    gl.AttachShader(program, vs);
+    gl.AttachShader(program, fs);
+    gl.BindAttribLocation(program, kPosAttrib, "a_pos");
+    gl.BindAttribLocation(program, kColorAttrib, "a_color");
+    gl.BindAttribLocation(program, kUvAttrib, thirdAttrib);
+    gl.BindAttribLocation(program, kDarkAttrib, "a_dark");
+    gl.LinkProgram(program);
+    gl.DeleteShader(vs);
+    gl.DeleteShader(fs);
+    GLint linked = 0;
+    gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char log[512] = {};
+        gl.GetProgramInfoLog(program, sizeof log - 1, nullptr, log);
+        *why = std::string("shader program: ") + log;
+        gl.DeleteProgram(program);
+        return 0;
+    }
+    return program;
 }
 
 GLRenderer::GLRenderer() : gl_(std::make_unique<Api>()) {}
@@ -275,61 +317,12 @@ bool GLRenderer::makeCurrent() {
     return true;
 }
 
-namespace {
-
-// A linked program of the two shaders with attributes 0, 1, 2 bound to these names; 0 and a
-// reason when GL refuses it.
-GLuint linkProgram(gl::Api& gl, const char* vertex, const char* fragment, const char* attrib2, std::string* why) {
-    auto compile = [&](GLenum kind, const char* src) -> GLuint {
-        GLuint s = gl.CreateShader(kind);
-        gl.ShaderSource(s, 1, &src, nullptr);
-        gl.CompileShader(s);
-        GLint ok = 0;
-        gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            char log[512] = {};
-            gl.GetShaderInfoLog(s, sizeof log - 1, nullptr, log);
-            *why = std::string("shader: ") + log;
-            gl.DeleteShader(s);
-            return 0;
-        }
-        return s;
-    };
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragment) : 0;
-    if (!fs) {
-        if (vs) gl.DeleteShader(vs);
-        return 0;
-    }
-    GLuint program = gl.CreateProgram();
-    gl.AttachShader(program, vs);
-    gl.AttachShader(program, fs);
-    gl.BindAttribLocation(program, kPosAttrib, "a_pos");
-    gl.BindAttribLocation(program, kColorAttrib, "a_color");
-    gl.BindAttribLocation(program, kUvAttrib, attrib2);
-    gl.LinkProgram(program);
-    gl.DeleteShader(vs);
-    gl.DeleteShader(fs);
-    GLint linked = 0;
-    gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char log[512] = {};
-        gl.GetProgramInfoLog(program, sizeof log - 1, nullptr, log);
-        *why = std::string("shader program: ") + log;
-        gl.DeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
-}  // namespace
-
 bool GLRenderer::pointProgramReady() {
     if (pointProgram_) return true;
     if (pointProgramFailed_ || !makeCurrent()) return false;
     Api& gl = *gl_;
     std::string why;
-    pointProgram_ = linkProgram(gl, kPointVertexShader, kPointFragmentShader, "a_size", &why);
+    pointProgram_ = linkProgram(gl, kPointVertexShader, kPointFragmentShader, &why, "a_size");
     if (!pointProgram_) {
         // Particles draw as quads instead, which look the same.
         pointProgramFailed_ = true;
@@ -362,7 +355,7 @@ bool GLRenderer::pointProgramReady() {
 bool GLRenderer::initGL(std::string* why) {
     Api& gl = *gl_;
     if (!gl.load(why)) return false;
-    program_ = linkProgram(gl, kVertexShader, kFragmentShader, "a_uv", why);
+    program_ = linkProgram(gl, kVertexShader, kFragmentShader, why);
     if (!program_) return false;
     gl.UseProgram(program_);
     boundProgram_ = program_;
@@ -436,6 +429,7 @@ GLRenderer::~GLRenderer() {
         }
         if (program_) gl.DeleteProgram(program_);
         if (pointProgram_) gl.DeleteProgram(pointProgram_);
+        releaseTwoColor();
     }
     if (context_) SDL_GL_DeleteContext(context_);
     if (currentContext == this) currentContext = nullptr;

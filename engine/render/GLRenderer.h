@@ -50,6 +50,10 @@ public:
                        const uint16_t* indices, int indexCount) override;
     void pushClip(const Rect& designRect) override;
     void popClip() override;
+    // Drawn at once, after what was gathered before, by a second program made on first use
+    // (GLTwoColor.cpp), so pictures without a dark colour never pay for it.
+    void drawTwoColorTriangles(Texture* tex, BlendFunc blend, const Vertex* v, const Color4B* dark, int vertexCount,
+                               const uint16_t* indices, int indexCount) override;
 
     // Four vertices a quad (bottom-left, bottom-right, top-left, top-right), drawn over the shared
     // quad index buffer.
@@ -98,6 +102,9 @@ public:
 private:
     struct GpuTexture;
     struct Api;
+    struct TwoColor;
+    bool initTwoColor();
+    void releaseTwoColor();
     struct TargetState {
         unsigned fbo = 0;                // 0: the window
         float width = 0, height = 0;     // pixels
@@ -166,6 +173,7 @@ private:
     bool pointProgramFailed_ = false, pointSprites_ = true;
     float pointRange_[2] = {1, 1};
     unsigned boundProgram_ = 0;
+    std::unique_ptr<TwoColor> twoColor_;
     // Submissions take turns over a few vertex and index buffers, so the one written to is never
     // one the GPU may still be reading.
     static constexpr int kBufferRing = 3;

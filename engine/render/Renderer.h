@@ -61,6 +61,14 @@ public:
     // `quadCount` quads of four vertices each (bottom-left, bottom-right, top-left, top-right), the
     // triangles (0, 1, 2) and (2, 1, 3) of each; the default goes through drawTriangles.
     virtual void drawQuads(Texture* tex, BlendFunc blend, const Vertex* v, int quadCount);
+    // Triangles tinted with two colours, as skeleton slots with a dark colour show: each texel's
+    // colour runs from the vertex's `dark` colour (at black) to its light colour (at white). `dark`
+    // is parallel to `v`; its alpha is unused. The default draws with the light colour alone.
+    virtual void drawTwoColorTriangles(Texture* tex, BlendFunc blend, const Vertex* v, const Color4B* dark,
+                                       int vertexCount, const uint16_t* indices, int indexCount) {
+        (void)dark;
+        drawTriangles(tex, blend, v, vertexCount, indices, indexCount);
+    }
     // Clip to a rectangle in design units until the matching pop; clips nest by intersection.
     virtual void pushClip(const Rect& designRect) = 0;
     virtual void popClip() = 0;
