@@ -30,8 +30,6 @@ public:
     virtual void dimBehindPreview(bool on) = 0;
     // A point of the frame in world units.
     virtual ww::Vec2 frameToWorld(ww::Vec2 p) const = 0;
-    // On the wide class the bath undoes the frame's compression: the frame's part of entering it.
-    virtual void wideRelayoutForBath() = 0;
     // The wish bubble back at full opacity.
     virtual void wishBubbleOpaque() = 0;
     // The wish bubble shown or hidden (a picture is taken without it).

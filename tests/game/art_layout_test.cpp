@@ -440,3 +440,38 @@ TEST_F(MenuArt, TheGrownUpsWordsFitTheirPanelInEveryLanguage) {
 }
 
 }  // namespace
+
+// The frame's gear, meter and side panel are where and as large as they are in the dress-up, in
+// every activity (the bath once drew the frame at its own scale on the wide class).
+TEST_F(PlayArt, TheFrameLooksTheSameInEveryActivity) {
+    for (Size frame : {kTablet, kWide}) {
+        for (int puppy : {1, 2}) {
+            SCOPED_TRACE(std::to_string(int(frame.width)) + " puppy " + std::to_string(puppy));
+            open(1, puppy, frame);
+            ASSERT_TRUE(closeCurtain());
+            auto look = [&] {
+                std::vector<Rect> r = {inkOnScreen(Setting->getGear()->getNormalImage()), inkOnScreen(area->progressFrame),
+                                       inkOnScreen(area->sidePanelBackground)};
+                for (int i = 1; i <= 5; ++i) r.push_back(inkOnScreen(area->sidePanelButtons[i]));
+                return r;
+            };
+            const std::vector<Rect> dressUp = look();
+            for (int phase = 2; phase <= 5; ++phase) {
+                tapOn(area->sidePanelButtons[phase]);
+                h->advance(0.6);
+                ASSERT_TRUE(closeCurtain());
+                h->advance(0.6);
+                const std::vector<Rect> now = look();
+                for (size_t k = 0; k < now.size(); ++k) {
+                    // The current activity's button is drawn a fifth larger than the others.
+                    if (k >= 3 && (k - 2 == size_t(phase) || k - 2 == 1)) continue;
+                    EXPECT_NEAR(now[k].midX(), dressUp[k].midX(), 1.0f) << "phase " << phase << " part " << k;
+                    EXPECT_NEAR(now[k].midY(), dressUp[k].midY(), 1.0f) << "phase " << phase << " part " << k;
+                    EXPECT_NEAR(now[k].size.width, dressUp[k].size.width, 1.0f) << "phase " << phase << " part " << k;
+                    EXPECT_NEAR(now[k].size.height, dressUp[k].size.height, 1.0f) << "phase " << phase << " part " << k;
+                }
+            }
+            area = nullptr;
+        }
+    }
+}

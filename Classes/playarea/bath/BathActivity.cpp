@@ -244,14 +244,10 @@ void BathActivity::build() {
 void BathActivity::enter() {
     BathState& b = bath;
     // The dress-up puppy is undressed for the bath by the dress-up's own leave step.
-    if (frame_.wideClass()) frame_.wideRelayoutForBath();
     frame_.playIntroVoice(2);
-    if (root_) {
-        if (frame_.wideClass())
-            root_->setScale(POSX() * 0.8f, POSY() * 1.05f);
-        else
-            root_->setScale(POSXY());
-    }
+    // The frame keeps its wide compression here as in every activity, so the bath's view is drawn
+    // through it like the others' and the frame does not jump on entering.
+    if (root_) root_->setScale(POSXY());
 
     if (b.showerParticle) b.showerParticle->setPosition(OFFSCREEN_POINT);
     if (b.hairDryer) b.hairDryer->setOpacity(150);
