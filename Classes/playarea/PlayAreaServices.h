@@ -16,6 +16,9 @@ class SettingPanel;
 
 class PlayAreaServices {
 public:
+    // The wish bubble's depth in the frame: whatever an activity adds to the frame stays below it.
+    static constexpr int kWishBubbleZ = 1010;
+
     // --- the view -----------------------------------------------------------------------------
     // Adds a node to the frame: an activity's root layer, or what must draw above every root.
     virtual void addToFrame(ww::Node* node, int z) = 0;
