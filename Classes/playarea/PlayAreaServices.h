@@ -29,8 +29,6 @@ public:
     // The whole play area drawn into `rt` in its own units: the wide-screen and view-scale squeeze
     // are for the screen, and would cut a saved picture off.
     virtual void drawUnscaled(ww::RenderTexture* rt) = 0;
-    // The side panel dimmed and the meter greyed, behind a preview; or back to normal.
-    virtual void dimBehindPreview(bool on) = 0;
     // A point of the frame in world units.
     virtual ww::Vec2 frameToWorld(ww::Vec2 p) const = 0;
     // The wish bubble back at full opacity.

@@ -475,3 +475,36 @@ TEST_F(PlayArt, TheFrameLooksTheSameInEveryActivity) {
         }
     }
 }
+
+// The photo preview lies under one dim that covers the whole window, the frame's gear, meter and
+// side panel included, with the popup and its buttons over it.
+TEST_F(PlayArt, ThePhotoPreviewDimsTheWholeWindowOnceUnderThePopup) {
+    for (Size frame : {kTablet, kWide}) {
+        for (int puppy : {1, 2}) {
+            SCOPED_TRACE(std::to_string(int(frame.width)) + " puppy " + std::to_string(puppy));
+            open(3, puppy, frame);
+            ASSERT_TRUE(closeCurtain());
+            PhotoActivityTestSeam seam(area);
+            seam.openPreview();
+            const PhotoState& p = seam.state();
+            auto* dim = dynamic_cast<MenuItemImage*>(p.previewDim->getChildren().at(0));
+            ASSERT_NE(dim, nullptr);
+            const Rect dimmed = inkOnScreen(dim->getNormalImage());
+            EXPECT_TRUE(inside(kWindow, dimmed)) << str(dimmed);
+            EXPECT_FALSE(area->dimPanel->isVisible()) << "no second dim over the side panel";
+            // Drawn after every part of the frame but the bubble and the sparkles.
+            ASSERT_EQ(p.previewLayer->getParent(), area);
+            for (Node* n : {static_cast<Node*>(Setting), static_cast<Node*>(area->sidePanelBackground),
+                            static_cast<Node*>(area->sidePanelButtons[3]), static_cast<Node*>(area->progressFrame)})
+                EXPECT_LT(n->getZOrder(), p.previewLayer->getZOrder());
+            // The popup and its buttons over the dim, inside the window.
+            for (Node* n : {static_cast<Node*>(p.previewPanel), static_cast<Node*>(p.magazineFrame),
+                            static_cast<Node*>(p.cancelMenu), static_cast<Node*>(p.downloadMenu)}) {
+                EXPECT_EQ(n->getParent(), p.previewLayer);
+                EXPECT_GE(n->getZOrder(), p.previewDim->getZOrder());
+            }
+            EXPECT_TRUE(inside(inkOnScreen(p.previewPanel), kWindow)) << str(inkOnScreen(p.previewPanel));
+            area = nullptr;
+        }
+    }
+}

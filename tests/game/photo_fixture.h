@@ -57,7 +57,8 @@ struct PhotoTest : PlayAreaTest {
     void expectPreviewOpen(bool open) const {
         const PhotoState& p = PhotoActivityTestSeam(pa).state();
         EXPECT_EQ(p.isPopupOpen, open);
-        EXPECT_EQ(pa->dimPanel->isVisible(), open);
+        EXPECT_EQ(p.previewLayer->isVisible(), open);
+        EXPECT_FALSE(pa->dimPanel->isVisible()) << "the preview's own dim covers the side panel";
         EXPECT_EQ(p.puppyLayer->isVisible(), !open);
         for (const ww::Node* n : {static_cast<const ww::Node*>(p.previewDim), static_cast<const ww::Node*>(p.previewPanel),
                                   static_cast<const ww::Node*>(p.magazineFrame),

@@ -26,13 +26,22 @@ TEST_F(PlayAreaTest, PlayLookShotsOfEveryActivityWithTheWishBubble) {
                 auto gl = ww::GLRenderer::createOffscreen(d.frame);
                 if (!gl) GTEST_SKIP() << "no offscreen GL";
                 ASSERT_TRUE(closeCurtain());
+                for (bool& reaches : area->beganReaches) reaches = true;
+                auto shot = [&](const std::string& what) {
+                    gl->beginFrame();
+                    ww::Director::get().drawScene(*gl);
+                    gl->endFrame();
+                    EXPECT_TRUE(ww::captureScreenshot(*gl, std::string(dir) + "/look-" + d.name + "-puppy" +
+                                                               std::to_string(puppy) + "-" + what + ".png"));
+                };
                 area->setThinkPopup();
                 h->advance(3.5);
-                gl->beginFrame();
-                ww::Director::get().drawScene(*gl);
-                gl->endFrame();
-                EXPECT_TRUE(ww::captureScreenshot(*gl, std::string(dir) + "/look-" + d.name + "-puppy" +
-                                                           std::to_string(puppy) + "-phase" + std::to_string(phase) + ".png"));
+                shot("phase" + std::to_string(phase));
+                if (phase == 3) {
+                    tapOn(PhotoActivityTestSeam(area).state().cameraHitArea);
+                    h->advance(1.2);
+                    shot("preview");
+                }
                 area = nullptr;
                 gl.reset();
             }
