@@ -508,3 +508,24 @@ TEST_F(PlayArt, ThePhotoPreviewDimsTheWholeWindowOnceUnderThePopup) {
         }
     }
 }
+
+// The chosen curtain button keeps its full colour and sits inside a ring that shows round it, on
+// the first curtain and on one chosen later.
+TEST_F(PlayArt, TheChosenCurtainButtonIsRingedNotFaded) {
+    for (Size frame : {kTablet, kWide}) {
+        SCOPED_TRACE(frame.width);
+        open(3, 1, frame);
+        ASSERT_TRUE(closeCurtain());
+        area->beganReaches[3] = true;
+        PhotoActivityTestSeam seam(area);
+        for (int k : {1, 4}) {
+            if (k != 1) tapOn(seam.state().curtainButtons[k]);
+            for (int i = 1; i <= 5; ++i) EXPECT_EQ(seam.state().curtainButtons[i]->getOpacity(), 255) << i;
+            const Rect button = inkOnScreen(seam.state().curtainButtons[k]);
+            const Rect ring = inkOnScreen(seam.state().chosenRing);
+            EXPECT_TRUE(inside(button, ring)) << k << " " << str(button) << " in " << str(ring);
+            EXPECT_GT(ring.size.width - button.size.width, 20.0f) << k;
+        }
+        area = nullptr;
+    }
+}

@@ -47,7 +47,9 @@ struct PhotoTest : PlayAreaTest {
 
     bool isChosen(int k) const {
         const ww::Sprite* b = PhotoActivityTestSeam(pa).state().curtainButtons[k];
-        return b->getOpacity() == 150 && b->getScaleX() == 0.8f;
+        const PhotoState& p = PhotoActivityTestSeam(pa).state();
+        return p.curtainNumber == k && b->getOpacity() == 255 && b->getScaleX() == 0.8f &&
+               p.chosenRing->getPosition() == b->getPosition();
     }
     std::vector<ww::Node*> meterParts() const {
         std::vector<ww::Node*> parts{pa->progressFrame};

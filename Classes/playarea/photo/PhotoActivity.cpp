@@ -24,9 +24,9 @@ namespace {
 
 constexpr int kCancelTag = 15;
 constexpr int kDownloadTag = 20;
-// The look of the chosen curtain button; a button at this opacity takes no tap.
+// The chosen curtain button sits a little smaller inside a ring; it stays at full colour, since a
+// faded button reads as one that cannot be pressed.
 constexpr float kChosenScale = 0.8f;
-constexpr uint8_t kChosenOpacity = 150;
 
 std::string numbered(const char* pattern, int n) {
     char name[48];
@@ -74,8 +74,8 @@ void PhotoActivity::build() {
     for (int k = 1; k <= 5; ++k)
         photo.curtainButtons[k] =
             addSprite(scenery, numbered("phase3_panel_img%d.png", k).c_str(), kButtonAt[k - 1], 15);
-    photo.curtainButtons[1]->setScale(kChosenScale);
-    photo.curtainButtons[1]->setOpacity(kChosenOpacity);
+    photo.chosenRing = addSprite(scenery, "phase3_panel_chosen.png", kButtonAt[0], 14);
+    P3_restyleCurtainButtons(1);
 
     photo.stand = addSprite(scenery, "phase3_Stand.png", {512, 745}, 10);
     photo.movingStand = addSprite(scenery, "phase3_Stand_move.png", {512, 710}, 10);
@@ -196,7 +196,8 @@ void PhotoActivity::P3_restyleCurtainButtons(int k) {
         ww::Sprite* b = photo.curtainButtons[i];
         if (!b) continue;
         b->setScale(i == k ? kChosenScale : 1.0f);
-        b->setOpacity(i == k ? kChosenOpacity : 255);
+        b->setOpacity(255);
+        if (i == k && photo.chosenRing) photo.chosenRing->setPosition(b->getPosition());
     }
 }
 
@@ -219,7 +220,7 @@ void PhotoActivity::P3_chooseCurtain() {
         // The curtain on show takes no tap, unless it is the wished one: entering the studio puts
         // curtain 1 up whatever was chosen last, and its pulsing button must still grant the wish.
         const bool wished = frame_.currentWish() == wishes::wishFor(wishes::Kind::Curtain, k);
-        if (!b || (b->getOpacity() == kChosenOpacity && !wished) || !b->boundingBox().containsPoint(frame_.touchAt()))
+        if (!b || (k == photo.curtainNumber && !wished) || !b->boundingBox().containsPoint(frame_.touchAt()))
             continue;
         ww::audio::playEffect("tap button.mp3");
         b->stopAllActions();

@@ -21,8 +21,10 @@ struct PhotoState {
     // --- the studio ---
     ww::Sprite* studioBackground = nullptr;
     ww::Sprite* bottomPanel = nullptr;
-    // [1..5]: the curtain buttons; the chosen one is drawn at scale 0.8 and opacity 150.
+    // [1..5]: the curtain buttons; the chosen one (curtainNumber) is drawn at scale 0.8 inside
+    // the chosen ring.
     ww::Sprite* curtainButtons[6] = {};
+    ww::Sprite* chosenRing = nullptr;
     ww::Sprite* stand = nullptr;
     ww::Sprite* movingStand = nullptr;
     ww::Sprite* curtain = nullptr;
