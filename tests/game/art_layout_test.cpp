@@ -529,3 +529,20 @@ TEST_F(PlayArt, TheChosenCurtainButtonIsRingedNotFaded) {
         area = nullptr;
     }
 }
+
+// The bird of the toy room flies under the heart bar at every height of its band.
+TEST_F(PlayArt, TheToyRoomBirdFliesUnderTheHeartBar) {
+    for (Size frame : {kTablet, kWide}) {
+        SCOPED_TRACE(frame.width);
+        open(4, 1, frame);
+        ASSERT_TRUE(closeCurtain());
+        Sprite* bird = ToysActivityTestSeam(area).state().birdSprite;
+        const Rect bar = inkOnScreen(area->progressFrame);
+        for (float x : {100.f, 250.f, 400.f}) {
+            bird->setPosition(x, ToysState::kBirdBandBottom + 20);
+            const Rect b = inkOnScreen(bird);
+            EXPECT_LT(b.maxY(), bar.minY()) << x << " " << str(b) << " under " << str(bar);
+        }
+        area = nullptr;
+    }
+}
