@@ -227,9 +227,10 @@ TEST_F(BathTest, TheWaterJetFollowsTheShowerByBandOnTheWideClassAndSitsLeftOnTab
         float x, dx;
         const char* line;
     };
+    // Touches reach the frame through its wide squeeze, so a band's edge is approached to half a unit.
     const Band kWide[] = {{50, 30, "1111"},    {150, 15, "2222"},   {250, -10, "3333"}, {399, -35, "4444"},
-                          {400, -60, "5555"},  {600, -70, "6666"},  {700, -90, "7777"}, {800, -105, "8888"},
-                          {900, -130, "9999"}, {1000, -140, "9999"}, {1024, -150, "ELSE"}, {1100, -150, "ELSE"}};
+                          {400.5f, -60, "5555"},  {600, -70, "6666"},  {700, -90, "7777"}, {800, -105, "8888"},
+                          {900, -130, "9999"}, {1000, -140, "9999"}, {1024.5f, -150, "ELSE"}, {1100, -150, "ELSE"}};
     for (bool wide : {true, false}) {
         SCOPED_TRACE(wide);
         ASSERT_NO_FATAL_FAILURE(openBath(1, wide ? ww::Size{1136, 640} : ww::Size{1024, 768}));

@@ -2,6 +2,8 @@
 // rules that hold it together (the ear dirt, the praise once per visit, the drops and the dryer).
 #include "Classes/Layout.h"
 #include "Classes/Wishes.h"
+#include "Classes/SettingPanel.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/scene/ProgressTimer.h"
 #include "tests/game/play_area_bath_fixture.h"
 
@@ -179,6 +181,40 @@ TEST_F(BathTest, ShampooBottleMakesTheSpongeHopOnceAtATime) {
     EXPECT_EQ(b().sponge->numberOfRunningActions(), 0u);
     EXPECT_EQ(b().sponge->getPosition(), ww::Vec2(281, 136));
     EXPECT_EQ(b().bathTool, 0);
+}
+
+// A tap on the bottle answers at once: a squeeze that comes back to the bottle's own size and a
+// puff, once per squeeze however fast the taps come.
+TEST_F(BathTest, ShampooBottleSqueezesWithAPuffWhenTapped) {
+    WW_NEEDS_ASSETS();
+    for (ww::Size frame : {ww::Size{1024, 768}, ww::Size{1136, 640}}) {
+        SCOPED_TRACE(frame.width);
+        ASSERT_NO_FATAL_FAILURE(openBath(1, frame));
+        const ww::Vec2 rest(b().shampooBottle->getScaleX(), b().shampooBottle->getScaleY());
+        h->clearRecords();
+        down(b().shampooBottle->getPosition());
+        lift();
+        h->advance(0.1);
+        EXPECT_EQ(sounds("shampoo spray.mp3"), 1);
+        EXPECT_LT(b().shampooBottle->getScaleY(), rest.y);
+        down(b().shampooBottle->getPosition());
+        lift();
+        EXPECT_EQ(sounds("shampoo spray.mp3"), 1);
+        h->advance(0.4);
+        EXPECT_EQ(ww::Vec2(b().shampooBottle->getScaleX(), b().shampooBottle->getScaleY()), rest);
+        EXPECT_EQ(b().bathTool, 0);
+    }
+}
+
+// The wish bubble stays on top: the sponge in hand and its foam are drawn below it.
+TEST_F(BathTest, TheSpongeInHandAndItsFoamStayUnderTheWishBubble) {
+    WW_NEEDS_ASSETS();
+    ASSERT_NO_FATAL_FAILURE(openBath(2));
+    for (ww::Node* n : {static_cast<ww::Node*>(b().dragSponge), static_cast<ww::Node*>(b().foamParticle)}) {
+        ASSERT_EQ(n->getParent(), play->thinkPopup->getParent());
+        EXPECT_LT(n->getZOrder(), play->thinkPopup->getZOrder());
+        EXPECT_GT(n->getZOrder(), Setting->getZOrder()) << "the sponge still passes over the gear";
+    }
 }
 
 TEST_F(BathTest, EveryToolGoesBackWhenTheTouchEnds) {

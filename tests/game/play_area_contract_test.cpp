@@ -109,14 +109,15 @@ TEST_F(PlayAreaTest, ViewScaleSurvivesPhaseSwitchesAndWishFulfilmentOnTheWideCla
     EXPECT_NEAR(area->getScaleX(), 0.8f, 1e-4f) << "and the wide compression";
     ASSERT_TRUE(closeCurtain());
 
-    // The bath takes the layer back to its creation scale; the request still holds on top.
+    // The bath keeps the frame's compression like every activity; the request still holds on top.
     tapOn(area->sidePanelButtons[2]);
     h->advance(0.6);
-    EXPECT_NEAR(area->getScaleY(), area->wideScreenScaleY * 0.91f, 1e-4f);
+    EXPECT_NEAR(area->getScaleY(), layoutY * 0.91f, 1e-4f);
+    EXPECT_NEAR(area->getScaleX(), 0.8f, 1e-4f);
 
     requestViewScale("99");
     h->advance(0.6);
-    EXPECT_NEAR(area->getScaleY(), area->wideScreenScaleY, 1e-4f);
+    EXPECT_NEAR(area->getScaleY(), layoutY, 1e-4f);
 }
 
 TEST_F(PlayAreaTest, ViewScaleOnTheTabletShrinksTowardsTheTopAndSwitchesKeepIt) {

@@ -211,15 +211,16 @@ TEST_F(PlayAreaTest, WideClassMovesTheSidePanel120RightAndDrawsTheLayerAt0Point8
     EXPECT_EQ(area->progressFrame->getPosition(), ww::Vec2(250, 709));
     EXPECT_EQ(area->loadingBackground->dumpImage(), "loading_bg-iphone.png");
 
-    // Entering the bath: the layer back at its own scale, the panel back near 934.
+    // Entering the bath keeps the frame as it is in every other activity; the bath's view is drawn
+    // through it at the scale of the other activities' views.
     ASSERT_TRUE(closeCurtain());
     tapOn(area->sidePanelButtons[2]);
     h->advance(0.6);
-    EXPECT_FLOAT_EQ(area->getScaleX(), 1);
-    EXPECT_FLOAT_EQ(area->getScaleY(), 1);
-    EXPECT_FLOAT_EQ(area->sidePanelButtons[2]->getPosition().x, 935);
-    EXPECT_FLOAT_EQ(area->sidePanelBackground->getPosition().x, 934);
-    EXPECT_FLOAT_EQ(area->activity(2).root()->getScaleX(), 0.8f);
+    EXPECT_FLOAT_EQ(area->getScaleX(), 0.8f);
+    EXPECT_FLOAT_EQ(area->getScaleY(), 1.05f);
+    EXPECT_FLOAT_EQ(area->sidePanelButtons[2]->getPosition().x, 1054);
+    EXPECT_FLOAT_EQ(area->sidePanelBackground->getPosition().x, 1054);
+    EXPECT_FLOAT_EQ(area->activity(2).root()->getScaleX(), 1);
     EXPECT_FLOAT_EQ(area->loadingPuppy->getScaleX(), 0.4f);
 
     // Any other phase puts the wide layout back.

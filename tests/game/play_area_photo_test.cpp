@@ -174,7 +174,7 @@ TEST_F(PhotoTest, CameraTakesOnePictureAndOpensThePreviewASecondLater) {
         EXPECT_FLOAT_EQ(s->getRotation(), -10);
     }
     EXPECT_EQ(p.photoInFrame[0]->getParent(), p.captureLayer);
-    EXPECT_EQ(p.photoInFrame[1]->getParent(), p.sceneryLayer);
+    EXPECT_EQ(p.photoInFrame[1]->getParent(), p.previewLayer);
 
     // A second tap while the flash settles takes nothing.
     h->advance(0.2);
@@ -190,7 +190,8 @@ TEST_F(PhotoTest, CameraTakesOnePictureAndOpensThePreviewASecondLater) {
     for (const char* line : kPraiseLines) praise += sounds(line);
     EXPECT_EQ(praise, 1);
     expectPreviewOpen(true);
-    for (ww::Node* part : meterParts()) EXPECT_EQ(part->getColor(), (ww::Color3B{90, 90, 90}));
+    // One dim lies over the meter as over everything else: the meter is not greyed besides.
+    for (ww::Node* part : meterParts()) EXPECT_EQ(part->getColor(), (ww::Color3B{255, 255, 255}));
 
     // The preview's dim takes every touch, the camera's among them.
     tapOn(p.cameraHitArea);
