@@ -268,3 +268,134 @@ TEST_F(BathTest, TheShowerSoundStartsAgain7point1sLaterWhileTheFingerMoves) {
     lift();
     EXPECT_FALSE(play->activity(2).hasPendingStep("showerSFX"));
 }
+
+TEST_F(BathTest, AToolPickedUpJustBeforeASwitchGoesBackWhenTheBathIsLeft) {
+    WW_NEEDS_ASSETS();
+    struct Case {
+        ww::Sprite* BathState::*rest;
+        int tool;
+    };
+    for (Case c : {Case{&BathState::sponge, 1}, Case{&BathState::showerHead, 2}, Case{&BathState::hairDryer, 3}}) {
+        SCOPED_TRACE(c.tool);
+        ASSERT_NO_FATAL_FAILURE(openBath(2));
+        if (c.tool == 3) {  // the drops have come: the dryer may be picked up
+            downOn(b().showerHead);
+            moveTo(b().headMarker->getPosition() - ww::Vec2(-20, 130));
+            lift();
+            h->advance(2.7);
+            ASSERT_EQ(b().hairDryer->getOpacity(), 255);
+        }
+        // The toy room's button, then within the half second before the switch, the tool.
+        tapOn(play->sidePanelButtons[4]);
+        ww::Sprite* rest = b().*c.rest;
+        const ww::Rect box = rest->boundingBox();
+        finger = touchFor({box.midX(), box.midY()});
+        h->down(2, finger);
+        h->step();
+        ASSERT_EQ(b().bathTool, c.tool);
+        finger = touchFor({900, 250});
+        h->move(2, finger);
+        h->step();
+        h->advance(0.6);
+        ASSERT_FALSE(isPhaseShown(play->activity(2).root()));
+
+        // Left with the tool in the hand: nothing of it floats over the toy room.
+        EXPECT_EQ(b().bathTool, -1);
+        EXPECT_FALSE(b().toolPicked);
+        EXPECT_EQ(b().dragSponge->getPosition(), OFFSCREEN_POINT);
+        EXPECT_EQ(b().foamParticle->getScaleX(), 0);
+        EXPECT_EQ(b().showerParticle->getPosition(), OFFSCREEN_POINT);
+        EXPECT_EQ(b().showerInHand->getScaleX(), 0);
+        EXPECT_EQ(b().dryerInHand->getScaleX(), 0);
+        EXPECT_EQ(rest->getScaleX(), 1);
+        EXPECT_EQ(rest->getOpacity(), 255);
+        EXPECT_FALSE(play->puppyBusy()) << "the idle schedules run again";
+        h->up(2, finger);
+        h->step();
+
+        // Back in the bath, a touch anywhere is no tool's.
+        tapOn(play->loadingClose);
+        tapOn(play->sidePanelButtons[2]);
+        h->advance(0.6);
+        tapOn(play->loadingClose);
+        h->step();
+        h->clearRecords();
+        down({600, 450});
+        moveTo({620, 470});
+        EXPECT_EQ(b().showerInHand->getScaleX(), 0);
+        EXPECT_EQ(b().showerHead->getScaleX(), 1);
+        EXPECT_EQ(b().dragSponge->getPosition(), OFFSCREEN_POINT);
+        EXPECT_EQ(sounds("tap button.mp3"), 0);
+        lift();
+    }
+}
+
+TEST_F(BathTest, TheNextBathInTheSameVisitStartsWithTheSpongesSoundAndFoamAsTheFirst) {
+    WW_NEEDS_ASSETS();
+    // The sponge is dropped by the completed foam and the dryer by the last dry drop, both with
+    // the finger still down.
+    for (bool afterDrying : {false, true}) {
+        SCOPED_TRACE(afterDrying ? "after the drying" : "after the foam");
+        ASSERT_NO_FATAL_FAILURE(openBath(1));
+        if (afterDrying) {
+            downOn(b().showerHead);
+            moveTo(b().headMarker->getPosition() - ww::Vec2(-20, 130));
+            lift();
+            h->advance(2.7);
+            dryEverything();
+            ASSERT_EQ(dropsShown(), 0);
+        } else {
+            spongeEverything();
+            ASSERT_TRUE(b().shampooDone);
+        }
+        h->clearRecords();
+        downOn(b().sponge);
+        spongeOver(marker(106));
+        EXPECT_EQ(sounds("tap button.mp3"), 1);
+        h->advance(0.6);
+        EXPECT_EQ(b().foamParticle->getScaleX(), 1) << "the foam shows above the sponge";
+        lift();
+    }
+}
+
+TEST_F(BathTest, PickingUpTheShowerDimsTheDryerOnlyWhileNoDropShows) {
+    WW_NEEDS_ASSETS();
+    for (bool wiped : {false, true}) {
+        SCOPED_TRACE(wiped ? "drops wiped" : "drops showing");
+        ASSERT_NO_FATAL_FAILURE(openBath(1));
+        downOn(b().showerHead);
+        moveTo(b().headMarker->getPosition() - ww::Vec2(-20, 130));
+        lift();
+        if (wiped) {
+            // The sponge wipes the drops in the 0.1 s before the rinse turns the dryer on: it
+            // comes on with no drop to dry.
+            downOn(b().sponge);
+            while (dropsShown() == 0 && h->now() < 60) h->step();
+            spongeOver(marker(106));
+            lift();
+        }
+        h->advance(2.7);
+        ASSERT_EQ(dropsShown(), wiped ? 0 : BathState::kDrops);
+        ASSERT_EQ(b().hairDryer->getOpacity(), 255);
+        downOn(b().showerHead);
+        EXPECT_EQ(b().hairDryer->getOpacity(), wiped ? 150 : 255);
+        lift();
+    }
+}
+
+TEST_F(BathTest, TheBathWishsFillTakesThePlaceOfTheOrdinaryOne) {
+    WW_NEEDS_ASSETS();
+    for (int wish : {wishes::wishFor(wishes::Kind::Bath, 1), 52}) {
+        SCOPED_TRACE(wish);
+        ASSERT_NO_FATAL_FAILURE(openBath(1));
+        downOn(b().showerHead);
+        moveTo(b().headMarker->getPosition() - ww::Vec2(-20, 130));
+        lift();
+        h->advance(4.6);  // the drops, and the rinse's two fills played out
+        play->thinkPopupNo = wish;
+        const float before = play->progressValue();
+        dryEverything();
+        h->advance(1.1);
+        EXPECT_NEAR(play->progressValue(), before + (wishes::is(wish, wishes::Kind::Bath) ? 15 : 3), 0.01f);
+    }
+}

@@ -125,6 +125,17 @@ TEST_F(PhotoTest, EnteringTheStudioPicksCurtainOneAndPulsesTheWishedButton) {
     EXPECT_NEAR(top, 1.1f, 0.01f);
 }
 
+TEST_F(PhotoTest, EachEntryUnderTheSameWishKeepsOnePulseOnTheWishedButton) {
+    PLAY_AREA_NEEDS_PICTURES();
+    openStudio(1);
+    pa->thinkPopupNo = wishes::wishFor(wishes::Kind::Curtain, 3);
+    for (int entry = 1; entry <= 3; ++entry) {
+        switchPhase(1);
+        switchPhase(3);
+        EXPECT_EQ(PhotoActivityTestSeam(pa).state().curtainButtons[3]->numberOfRunningActions(), 1u) << "entry " << entry;
+    }
+}
+
 TEST_F(PhotoTest, TheWishedCurtainOnShowAfterComingBackStillGrantsTheWishFromItsButton) {
     PLAY_AREA_NEEDS_PICTURES();
     openStudio(1);

@@ -435,6 +435,22 @@ TEST_F(ToyRoomTest, EnteringTheRoomAgainPutsTheToyAwayAndTheStripSlidesToAWished
     EXPECT_NE(toys().toyButtons[8]->getScaleX(), s) << "the wished CD player pulses";
 }
 
+TEST_F(ToyRoomTest, EachEntryUnderTheSameWishKeepsOnePulseOnTheWishedToy) {
+    WW_NEEDS_ASSETS();
+    openRoom();
+    room->unschedule(&PlayArea::setThinkPopup);
+    room->unschedule(&PlayArea::reSetPopup);
+    room->thinkPopupNo = 53 + 3;
+    for (int entry = 1; entry <= 3; ++entry) {
+        for (int phase : {5, 4}) {
+            tapOn(room->sidePanelButtons[phase]);
+            h->advance(0.6);
+            ASSERT_TRUE(closeCurtainOf(room));
+        }
+        EXPECT_EQ(toys().toyButtons[3]->numberOfRunningActions(), 1u) << "entry " << entry;
+    }
+}
+
 TEST_F(ToyRoomTest, HintsFollowTheToyAndTheCdPlayerShowsTheTurnHintOnceItHoldsADisc) {
     WW_NEEDS_ASSETS();
     openRoom();

@@ -265,6 +265,7 @@ void BathActivity::enter() {
     b.showerSfxPlaying = false;
     b.blowerPlaying = false;
     b.dropState = 0;
+    b.entered = true;
     frame_.setPuppyBusy(true);
     b.bathIdleCounter = 0;
     for (SkeletonSprite* bubble : b.bubbles) {
@@ -309,13 +310,29 @@ void BathActivity::enter() {
     }
 }
 
-// The water stops with every switch, whatever phase comes next.
+// The water stops with every switch, whatever phase comes next; a tool still in the hand (picked
+// up just before a switch, its touch ending in the next phase) goes back, or it would float over
+// the next activity and act on the next touch when the bath comes back.
 void BathActivity::leave() {
     for (ww::Sprite* water : {bath.waterBack, bath.waterFront}) {
         if (!water) continue;
         water->stopAllActions();
         water->setScale(0);
     }
+    if (!bath.entered) return;
+    bath.entered = false;
+    if (bath.bathTool >= 1 && bath.bathTool <= 3) putToolBack();
+    bath.bathTool = -1;
+    bath.toolPicked = false;
+    bath.lookingDown = false;
+    if (bath.dragSponge) bath.dragSponge->setPosition(OFFSCREEN_POINT);
+    if (bath.foamParticle) {
+        bath.foamParticle->stopAllActions();
+        bath.foamParticle->setScale(0);
+    }
+    if (bath.showerParticle) bath.showerParticle->setPosition(OFFSCREEN_POINT);
+    // The gate the bath closed on entry would hold the next activity's idle schedule too.
+    frame_.setPuppyBusy(false);
 }
 
 // A touch restarts the bath puppy's idle schedule.

@@ -177,6 +177,8 @@ void BathActivity::P2_foamComplete() {
     BathState& b = bath;
     b.bathTool = -1;
     b.lookingDown = false;
+    // The sponge is dropped while the finger is still down: the next drag is a first one again.
+    b.toolPicked = false;
     b.sponge->setPosition(kSpongeHome);
     b.sponge->setOpacity(255);
     b.dragSponge->setPosition(OFFSCREEN_POINT);
@@ -197,8 +199,12 @@ void BathActivity::shampooSFX() { bath.shampooSfxPlaying = false; }
 
 void BathActivity::touchesEnded(const Touches&) {
     if (!root_ || root_->getScaleX() <= 0) return;
+    bath.bathIdleCounter = 0;
+    putToolBack();
+}
+
+void BathActivity::putToolBack() {
     BathState& b = bath;
-    b.bathIdleCounter = 0;
     switch (b.bathTool) {
         case 1:
             b.lookingDown = false;

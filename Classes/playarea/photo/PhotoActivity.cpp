@@ -185,9 +185,12 @@ void PhotoActivity::enter() {
     if (photo.curtain) photo.curtain->setTexture("phase3_curtain_img1.png");
     if (wishes::is(frame_.currentWish(), wishes::Kind::Curtain)) {
         const float posXY = POSXY();
-        if (ww::Sprite* b = photo.curtainButtons[wishes::itemOf(frame_.currentWish())])
+        if (ww::Sprite* b = photo.curtainButtons[wishes::itemOf(frame_.currentWish())]) {
+            // Every entry under the same wish would start one more endless pulse.
+            b->stopAllActions();
             b->runAction(ww::RepeatForever::create(
                 ww::Sequence::create({ww::ScaleTo::create(0.3f, posXY * 1.1f), ww::ScaleTo::create(0.3f, posXY)})));
+        }
     }
 }
 
