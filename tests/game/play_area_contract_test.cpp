@@ -2,6 +2,7 @@
 // survives phase switches and wish fulfilment, the highlight that follows the phase, and the
 // globals that never outlive the play area.
 #include <set>
+#include <typeinfo>
 
 #include "Classes/CharacterSelection.h"
 #include "Classes/ParticleSetup.h"
@@ -168,4 +169,25 @@ TEST_F(PlayAreaTest, GlobalsOfThePlayAreaAreClearedWhenItGoesAndSetAgainOnReturn
     particleObjPlyArea->ResetParticle(true, {500, 400}, 0.1f);
     h->advance(1.0);
     if (characterDog) characterDog->setToSetupPose();
+}
+
+TEST_F(PlayAreaTest, EachActivityAnswersTheFramesCallsForItsOwnPhaseOnly) {
+    open(1, 1);
+    ASSERT_TRUE(closeCurtain());
+    const std::string kinds[6] = {"", "DressUpActivity", "BathActivity", "PhotoActivity", "ToysActivity", "FoodActivity"};
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        Activity& a = dynamic_cast<playtest::ActivityWrapper&>(area->activity(n)).inner();
+        EXPECT_NE(std::string(typeid(a).name()).find(kinds[n]), std::string::npos) << typeid(a).name();
+        // The frame shows phase n by this activity's root, and only by it.
+        whichPhase = n;
+        area->callPhase();
+        for (int k = 1; k <= 5; ++k) EXPECT_EQ(isPhaseShown(area->activity(k).root()), k == n) << k;
+        // A wish's button is offered only by the activity the wish belongs to.
+        for (int wish = 1; wish <= 80; ++wish) {
+            const wishes::Group* g = wishes::groupOf(wish);
+            if (!g->hasButton) continue;
+            EXPECT_EQ(a.wishButton(wish) != nullptr, wishes::phaseOf(wish) == n) << "wish " << wish;
+        }
+    }
 }

@@ -327,3 +327,27 @@ TEST_F(DressUpTest, TheRewardShowsThePuppyInWhatItWears) {
     ASSERT_NE(reward, nullptr);
     EXPECT_EQ(reward->getHat(), nullptr);
 }
+
+TEST_F(DressUpTest, PuttingAnItemOnSpeaksOnePraiseLineAtMostEveryThreeSeconds) {
+    WW_NEEDS_ASSETS();
+    const char* const kPraise[6] = {"AHA GREAT CHOICE .mp3", "AMAZING .mp3", "FANTASTIC .mp3",
+                                    "HA THAT'S TERRIFIC .mp3", "HM LOVELY .mp3", "THAT'S COOL .mp3"};
+    auto praise = [&] {
+        int n = 0;
+        for (const char* line : kPraise) n += sounds(line);
+        return n;
+    };
+    open(1);
+    h->clearRecords();
+    choose(S::kDress, 2);
+    EXPECT_EQ(praise(), 1);
+    choose(S::kShoes, 3);
+    EXPECT_EQ(praise(), 1) << "one line for two items within 3 s";
+    h->advance(3.1);
+    choose(S::kBelt, 4);
+    EXPECT_EQ(praise(), 2);
+    // Taking the last item off again says nothing.
+    h->advance(3.1);
+    choose(S::kBelt, 4);
+    EXPECT_EQ(praise(), 2);
+}

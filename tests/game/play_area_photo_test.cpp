@@ -367,3 +367,42 @@ TEST_F(PhotoTest, ManyPicturesKeepTheSceneAndTheTextureCacheTheirSize) {
     EXPECT_EQ(PhotoActivityTestSeam(pa).state().photoInFrame[0]->getTexture(), PhotoActivityTestSeam(pa).state().photoInFrame[1]->getTexture());
     EXPECT_EQ(runningSceneName(), "PlayArea");
 }
+
+TEST_F(PhotoTest, EachOfTheEightPraiseLinesHasItsOwnDraw) {
+    openStudio(1);
+    for (unsigned r = 0; r < 8; ++r) {
+        uint64_t seed = 1;
+        for (;; ++seed) {
+            ww::random::seed(seed);
+            if (ww::random::next() % 8u == r) break;
+        }
+        ww::random::seed(seed);
+        h->clearRecords();
+        PhotoActivityTestSeam(pa).praiseLine();
+        EXPECT_EQ(sounds(kPraiseLines[r]), 1) << "draw " << r;
+    }
+}
+
+TEST_F(PhotoTest, ThePosingPuppyTurnsSad25sAfterTheLastTouchUntilTheNextOne) {
+    PLAY_AREA_NEEDS_PICTURES();
+    openStudio(1);
+    const PhotoState& p = PhotoActivityTestSeam(pa).state();
+    h->tap({300, 300});
+    h->advance(24.9);
+    EXPECT_FALSE(p.photoPuppySad);
+    h->advance(0.2);
+    ASSERT_TRUE(p.photoPuppySad);
+    const std::string look = p.photoPuppy->currentAnimationName(0);
+    EXPECT_EQ(look.rfind("idle_sad", 0), 0u) << look;
+    // Sad, it strikes no pose of its own: the chain of random poses has stopped.
+    EXPECT_EQ(p.photoPuppy->numberOfRunningActions(), 0u);
+    h->advance(10);
+    EXPECT_EQ(p.photoPuppy->numberOfRunningActions(), 0u);
+
+    h->down(1, {300, 300});
+    h->step();
+    EXPECT_FALSE(p.photoPuppySad);
+    EXPECT_GT(p.photoPuppy->numberOfRunningActions(), 0u) << "a touch brings the poses back";
+    h->up(1, {300, 300});
+    h->step();
+}
