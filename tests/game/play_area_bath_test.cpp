@@ -279,9 +279,7 @@ TEST_F(BathTest, AToolPickedUpJustBeforeASwitchGoesBackWhenTheBathIsLeft) {
         SCOPED_TRACE(c.tool);
         ASSERT_NO_FATAL_FAILURE(openBath(2));
         if (c.tool == 3) {  // the drops have come: the dryer may be picked up
-            downOn(b().showerHead);
-            moveTo(b().headMarker->getPosition() - ww::Vec2(-20, 130));
-            lift();
+            showerTheHead();
             h->advance(2.7);
             ASSERT_EQ(b().hairDryer->getOpacity(), 255);
         }
@@ -330,6 +328,15 @@ TEST_F(BathTest, AToolPickedUpJustBeforeASwitchGoesBackWhenTheBathIsLeft) {
     }
 }
 
+TEST_F(BathTest, LeavingTheBathOpensTheIdleGateItClosedOnEntry) {
+    WW_NEEDS_ASSETS();
+    ASSERT_NO_FATAL_FAILURE(openBath(1));
+    ASSERT_TRUE(play->puppyBusy()) << "the bath puppy waits for the first tool";
+    tapOn(play->sidePanelButtons[5]);
+    h->advance(0.6);
+    EXPECT_FALSE(play->puppyBusy()) << "the eating puppy's idle schedule runs";
+}
+
 TEST_F(BathTest, TheNextBathInTheSameVisitStartsWithTheSpongesSoundAndFoamAsTheFirst) {
     WW_NEEDS_ASSETS();
     // The sponge is dropped by the completed foam and the dryer by the last dry drop, both with
@@ -338,9 +345,7 @@ TEST_F(BathTest, TheNextBathInTheSameVisitStartsWithTheSpongesSoundAndFoamAsTheF
         SCOPED_TRACE(afterDrying ? "after the drying" : "after the foam");
         ASSERT_NO_FATAL_FAILURE(openBath(1));
         if (afterDrying) {
-            downOn(b().showerHead);
-            moveTo(b().headMarker->getPosition() - ww::Vec2(-20, 130));
-            lift();
+            showerTheHead();
             h->advance(2.7);
             dryEverything();
             ASSERT_EQ(dropsShown(), 0);
@@ -363,9 +368,7 @@ TEST_F(BathTest, PickingUpTheShowerDimsTheDryerOnlyWhileNoDropShows) {
     for (bool wiped : {false, true}) {
         SCOPED_TRACE(wiped ? "drops wiped" : "drops showing");
         ASSERT_NO_FATAL_FAILURE(openBath(1));
-        downOn(b().showerHead);
-        moveTo(b().headMarker->getPosition() - ww::Vec2(-20, 130));
-        lift();
+        showerTheHead();
         if (wiped) {
             // The sponge wipes the drops in the 0.1 s before the rinse turns the dryer on: it
             // comes on with no drop to dry.
@@ -388,9 +391,7 @@ TEST_F(BathTest, TheBathWishsFillTakesThePlaceOfTheOrdinaryOne) {
     for (int wish : {wishes::wishFor(wishes::Kind::Bath, 1), 52}) {
         SCOPED_TRACE(wish);
         ASSERT_NO_FATAL_FAILURE(openBath(1));
-        downOn(b().showerHead);
-        moveTo(b().headMarker->getPosition() - ww::Vec2(-20, 130));
-        lift();
+        showerTheHead();
         h->advance(4.6);  // the drops, and the rinse's two fills played out
         play->thinkPopupNo = wish;
         const float before = play->progressValue();
