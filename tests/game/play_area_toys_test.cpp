@@ -511,6 +511,39 @@ TEST_F(ToyRoomTest, EachEntryUnderTheSameWishKeepsOnePulseOnTheWishedToy) {
     }
 }
 
+TEST_F(ToyRoomTest, TheStripStopsFurtherAlongOnlyForAWishedToyBeyondTheFifth) {
+    WW_NEEDS_ASSETS();
+    for (auto [toy, stop] : {std::pair{5, 0.0f}, std::pair{6, -850.0f}}) {
+        SCOPED_TRACE(toy);
+        openRoom();
+        room->unschedule(&PlayArea::setThinkPopup);
+        room->thinkPopupNo = 53 + toy;
+        tapOn(room->sidePanelButtons[5]);
+        h->advance(0.6);
+        ASSERT_TRUE(closeCurtainOf(room));
+        tapOn(room->sidePanelButtons[4]);
+        h->advance(0.6);
+        ASSERT_TRUE(closeCurtainOf(room));
+        h->advance(1.4);
+        EXPECT_EQ(toys().toyScrollView->getContainer()->getPosition(), ww::Vec2(stop, 0));
+    }
+}
+
+TEST_F(ToyRoomTest, TheCarsSoundStopsThreeSecondsAfterItsTap) {
+    WW_NEEDS_ASSETS();
+    openRoom();
+    pick(3);
+    h->advance(1.5);
+    h->clearRecords();
+    const double tapped = h->now();
+    h->tap({412, 300});
+    h->advance(3.5);
+    ASSERT_EQ(sounds("4. car 1.mp3"), 1);
+    const auto stops = stopsOf(toys().toySfxId);
+    ASSERT_FALSE(stops.empty());
+    EXPECT_NEAR(stops.back() - tapped, 3.0, 3.0 / 60);
+}
+
 TEST_F(ToyRoomTest, HintsFollowTheToyAndTheCdPlayerShowsTheTurnHintOnceItHoldsADisc) {
     WW_NEEDS_ASSETS();
     openRoom();
