@@ -358,12 +358,13 @@ TEST_F(PhotoTest, ManyPicturesKeepTheSceneAndTheTextureCacheTheirSize) {
     take(0);
     h->clearRecords();
     const size_t nodes = nodeCount(pa->activity(3).root()), textures = ww::TextureCache::get().count();
-    ww::Texture* last = PhotoActivityTestSeam(pa).state().photoInFrame[1]->getTexture();
+    // Held, so a new picture can never be given the old one's address.
+    ww::RefPtr<ww::Texture> last(PhotoActivityTestSeam(pa).state().photoInFrame[1]->getTexture());
     for (int i = 1; i < 200; ++i) take(i);
     EXPECT_EQ(pictureFiles(), 199);
     EXPECT_EQ(nodeCount(pa->activity(3).root()), nodes);
     EXPECT_LE(ww::TextureCache::get().count(), textures);
-    EXPECT_NE(PhotoActivityTestSeam(pa).state().photoInFrame[1]->getTexture(), last) << "each picture is loaded again from its file";
+    EXPECT_NE(PhotoActivityTestSeam(pa).state().photoInFrame[1]->getTexture(), last.get()) << "each picture is loaded again from its file";
     EXPECT_EQ(PhotoActivityTestSeam(pa).state().photoInFrame[0]->getTexture(), PhotoActivityTestSeam(pa).state().photoInFrame[1]->getTexture());
     EXPECT_EQ(runningSceneName(), "PlayArea");
 }
