@@ -23,6 +23,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Heap.h"
 #include "engine/platform/HostCalls.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/GLRenderer.h"
@@ -688,6 +689,7 @@ double WindowHost::idleSeconds() const { return d_->idleSeconds(); }
 void WindowHost::back() { d_->back(); }
 
 int runDesktop(const DesktopOptions& o) {
+    ww::heap::keepForFrames();
     WindowHost host(o);
     if (!host.start()) return 1;
     while (host.turn()) {

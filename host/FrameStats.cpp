@@ -103,10 +103,12 @@ void FrameStats::add(const char* scene, const char* activity, const FrameSample&
     ++r->frames;
     r->wallMs += f.wallMs;
     r->update.add(f.updateMs);
+    r->pageFaults += uint64_t(std::max(0L, f.pageFaults));
     if (f.drawn) {
         r->submit.add(f.draw.submitMs);
         r->raster.add(f.draw.rasterMs);
         r->frame.add(f.updateMs + f.draw.submitMs);
+        r->mainThread.add(f.updateMs + f.draw.submitMs + f.draw.glMs);
     } else {
         r->frame.add(f.updateMs);
     }
@@ -140,9 +142,11 @@ nlohmann::json FrameStats::toJson(double stepSeconds) const {
                             {"peak_nodes", r->peakNodes},
                             {"texture_bytes", r->peakTextureBytes},
                             {"texture_gpu_bytes", r->peakTextureGpuBytes},
-                            {"peak_rss_kb", r->peakRssKb}};
+                            {"peak_rss_kb", r->peakRssKb},
+                            {"page_faults_per_frame", r->frames ? double(r->pageFaults) / double(r->frames) : 0.0}};
         if (r->submit.count() > 0) {
             j["draw_ms"] = quantiles(r->submit);
+            j["main_thread_ms"] = quantiles(r->mainThread);
             j["raster_ms"] = quantiles(r->raster);
         }
         rows.push_back(std::move(j));

@@ -45,8 +45,9 @@ long peakRssKb();
 
 // The cost of one drawn frame, in CPU milliseconds.
 struct DrawCost {
-    double submitMs = 0;  // our side on the main thread: the scene walk and the triangles handed on
-    double rasterMs = 0;  // the GL back end finishing the frame, every thread (Mesa's rasteriser)
+    double submitMs = 0;  // our code on the main thread: the scene walk and the triangles gathered
+    double glMs = 0;      // the main thread in the GL calls that end the frame (the driver's vertex stage)
+    double rasterMs = 0;  // every other thread while the frame is finished (Mesa's rasteriser threads)
 };
 
 // One frame's figures for FrameStats::add.
@@ -55,6 +56,7 @@ struct FrameSample {
     double wallMs = 0;    // the whole frame, drawing and measuring included
     bool drawn = false;
     DrawCost draw;
+    long pageFaults = 0;  // minor page faults of the process during the frame
 };
 
 // Rows keyed by (scene, activity), in order of first appearance. A run that meets more than
@@ -78,7 +80,8 @@ private:
         std::string scene, activity;
         uint64_t frames = 0;
         double wallMs = 0;
-        TimingSummary update, submit, frame, raster;
+        TimingSummary update, submit, frame, mainThread, raster;
+        uint64_t pageFaults = 0;
         size_t peakNodes = 0, peakTextureBytes = 0, peakTextureGpuBytes = 0;
         long peakRssKb = 0;
     };

@@ -1,5 +1,6 @@
 #include "host/GameHooks.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "Classes/playarea/PlayArea.h"
@@ -51,15 +52,17 @@ GameHooks gameHooks(const Options&) {
         auto& r = *offscreen;
         if (!r) r = ww::GLRenderer::createOffscreen(ww::Director::get().getFrameSize());
         if (!r) return false;
-        // Ours: the walk and the triangles handed to SDL's queue. endFrame then plays that queue
-        // through GL and waits for Mesa to finish: the rasteriser's time, on all of its threads.
+        // Ours: the walk and the triangles gathered. endFrame then makes the GL calls (the driver's
+        // vertex stage runs on this thread) and waits while Mesa's other threads rasterise.
         double t0 = threadCpuMs();
         r->beginFrame();
         ww::Director::get().drawScene(*r);
-        double p1 = processCpuMs();
-        cost->submitMs = threadCpuMs() - t0;
+        const double t1 = threadCpuMs(), p1 = processCpuMs();
+        cost->submitMs = t1 - t0;
         r->endFrame();
-        cost->rasterMs = processCpuMs() - p1;
+        const double t2 = threadCpuMs(), p2 = processCpuMs();
+        cost->glMs = t2 - t1;
+        cost->rasterMs = std::max(0.0, (p2 - p1) - (t2 - t1));
         return true;
     };
     h.renderFrame = [offscreen](const std::string& path, std::string* why) {

@@ -17,6 +17,7 @@
 #include "engine/base/Trace.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Heap.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
@@ -127,6 +128,7 @@ std::string dumpRunningScene() {
 }
 
 int runHeadless(const Options& o, const GameHooks& hooks, const LiveScript& live) {
+    ww::heap::keepForFrames();
     std::vector<Command> script;
     if (!o.script.empty()) {
         std::string why;
@@ -174,6 +176,7 @@ int runHeadless(const Options& o, const GameHooks& hooks, const LiveScript& live
         FrameSample f;
         auto w0 = Clock::now();
         double c0 = o.stats ? threadCpuMs() : 0;
+        const long faults0 = o.stats ? ww::heap::minorFaults() : 0;
         director.mainLoop(float(kStep));
         auto t1 = Clock::now();
         f.updateMs = o.stats ? threadCpuMs() - c0 : std::chrono::duration<double, std::milli>(t1 - w0).count();
@@ -199,6 +202,7 @@ int runHeadless(const Options& o, const GameHooks& hooks, const LiveScript& live
             scene = sceneName(running);
         }
         f.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - w0).count();
+        f.pageFaults = ww::heap::minorFaults() - faults0;
         perScene.add(scene, activity, f);
         if (frameNo++ % kSampleEvery == 0 || scene != lastScene || activity != lastActivity) {
             size_t nodes = 0;

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Draws the same two pictures with our engine, LÖVE and SFML under Xvfb's software GL and prints the
-# ratio table (bench/peers/). Installs LÖVE, SFML and Xvfb from Debian when missing; not part of CI.
+# Draws the same two pictures with our engine, LÖVE, SFML and a raw OpenGL ES 2 program (the limit)
+# under Xvfb's software GL and prints the tables of medians and ratios (bench/peers/). Installs LÖVE,
+# SFML, the GL ES headers and Xvfb from Debian when missing; not part of CI.
 #   scripts/peers.sh [--rounds N] [--frames N]     extra arguments go to bench/peers/run_peers.py
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-PKGS=(love libsfml-dev xvfb xauth)
+PKGS=(love libsfml-dev libgles-dev xvfb xauth)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -25,6 +26,8 @@ cmake --build build -j "$jobs" --target wwpeer wwlaunch
 mkdir -p build/peers
 # shellcheck disable=SC2046
 g++ -O2 -std=c++17 bench/peers/sfml_peer.cpp -o build/peers/sfml_peer $(pkg-config --cflags --libs sfml-graphics)
+# shellcheck disable=SC2046
+g++ -O2 -std=c++17 bench/peers/raw_peer.cpp -o build/peers/raw_peer $(pkg-config --cflags --libs sdl2 glesv2)
 
 # A display of our own, ended by its process id when the runs are done.
 display=:$(( 90 + RANDOM % 100 ))
@@ -38,5 +41,5 @@ done
 
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
 export DISPLAY=$display SDL_AUDIODRIVER=dummy
-python3 bench/peers/run_peers.py --launch build/wwlaunch --ww build/wwpeer --sfml build/peers/sfml_peer --love-dir bench/peers/love \
+python3 bench/peers/run_peers.py --launch build/wwlaunch --ww build/wwpeer --sfml build/peers/sfml_peer --raw build/peers/raw_peer --love-dir bench/peers/love \
   --json build/peers/runs.json "$@"

@@ -99,9 +99,10 @@ def pair(key, name):
 
 print(f"Tour `bench/perf_tour.txt`, 1024 × 768, {runs} runs of each kind; medians over the runs. "
       f"Load average {before} before, {after} after.\n")
-print("| Scene | Activity | Frames | Update ms | Draw submit ms | Update + draw ms | Worst frame ms "
-      "| Rasteriser ms | Peak nodes | Pictures MB, CPU / GPU | Peak RSS MB | × real time, undrawn |")
-print("|---|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|")
+print("| Scene | Activity | Frames | Update ms | Draw submit ms | Update + draw ms (ours) | Main thread, whole frame ms "
+      "| Worst frame ms | Raster threads ms | Page faults a frame | Peak nodes | Pictures MB, CPU / GPU | Peak RSS MB "
+      "| × real time, undrawn |")
+print("|---|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|")
 for key in order:
     scene, activity = key
     frames = med(drawn, key, "frames")
@@ -111,8 +112,8 @@ for key in order:
     rss = med(drawn, key, "peak_rss_kb")
     speed = med(undrawn, key, "realtime_factor")
     print(f"| {scene} | {activity or '–'} | {int(frames)} | {pair(key, 'update_ms')} | {pair(key, 'draw_ms')} "
-          f"| {pair(key, 'frame_ms')} | {ms(med(drawn, key, 'frame_ms', 'max'))} | {pair(key, 'raster_ms')} "
-          f"| {int(nodes)} | {tex / 1e6:.1f} / {gpu / 1e6:.1f} | {rss / 1024:.0f} | {'–' if speed is None else f'{speed:.0f}×'} |")
+          f"| {pair(key, 'frame_ms')} | {pair(key, 'main_thread_ms')} | {ms(med(drawn, key, 'frame_ms', 'max'))} "
+          f"| {pair(key, 'raster_ms')} | {med(drawn, key, 'page_faults_per_frame') or 0:.1f} | {int(nodes)} | {tex / 1e6:.1f} / {gpu / 1e6:.1f} | {rss / 1024:.0f} | {'–' if speed is None else f'{speed:.0f}×'} |")
 
 def total(runs_, k):
     return statistics.median(s[k] for s in runs_)
@@ -120,9 +121,10 @@ print(f"\nWhole tour: {total(drawn, 'simulated_seconds'):.0f} s simulated; "
       f"{total(drawn, 'wall_seconds'):.1f} s of wall time drawn, {total(undrawn, 'wall_seconds'):.2f} s undrawn "
       f"({total(undrawn, 'simulated_seconds') / total(undrawn, 'wall_seconds'):.0f}× real time); "
       f"peak RSS {total(drawn, 'peak_rss_kb') / 1024:.0f} MB drawn, {total(undrawn, 'peak_rss_kb') / 1024:.0f} MB undrawn.")
-print("Times are CPU time in ms per frame, median / 99th percentile, of the main thread but for the rasteriser. "
-      "Draw submit: the scene walk and the triangles gathered for GL, with the picture uploads the walk causes; "
-      "rasteriser: the end of the frame, the GL calls and Mesa's work until the frame is finished, on every thread.")
+print("Times are CPU time in ms per frame, median / 99th percentile. Draw submit: our scene walk and the "
+      "triangles gathered for GL, with the picture uploads the walk causes; update + draw: our code only; main "
+      "thread, whole frame: all the main thread did for the frame, the GL calls and Mesa's vertex stage on it "
+      "included; raster threads: Mesa's other threads while the frame is finished.")
 
 first = {"SplashScreen": [], "MainScreen": []}
 before_main = []

@@ -31,7 +31,9 @@ void usage() {
                  "        an atlas (.atlas) or a particle definition (.plist); a path or an asset name\n"
                  "  --assets DIR  also look for asset names (atlas pages, particle textures) in DIR\n"
                  "  --pose A T    for skeletons, print every bone's world pose in animation A at T seconds, the\n"
-                 "                world vertices of every attachment shown and the events passed on the way\n"
+                 "                world vertices of every attachment shown (regions, meshes, bounding boxes,\n"
+                 "                clipping polygons; a point's position and direction; a sequence's frame;\n"
+                 "                a dark colour) and the events passed on the way\n"
                  "  --from B M    with --pose: B was playing (looped, from 0) when A was set to crossfade over M\n"
                  "                seconds, so T = M / 2 shows the crossfade halfway\n");
 }
@@ -108,7 +110,9 @@ bool checkSkeleton(const std::string& path, const char* poseAnim, float poseTime
                               {"time", ev.event->time},
                               {"int", ev.event->intValue},
                               {"float", ev.event->floatValue},
-                              {"string", ev.event->stringValue}});
+                              {"string", ev.event->stringValue},
+                              {"volume", ev.event->volume},
+                              {"balance", ev.event->balance}});
         });
         if (from.anim) {
             state.setAnimation(0, from.anim, true);
@@ -136,12 +140,32 @@ bool checkSkeleton(const std::string& path, const char* poseAnim, float poseTime
                                     {"scaleX", b.worldScaleX()},
                                     {"scaleY", b.worldScaleY()}});
         std::vector<float> verts;
+        static const char* const kTypes[] = {"region", "mesh", "path", "boundingbox", "point", "clipping"};
         for (int si : sk.drawOrder) {
-            int n = sk.computeWorldVertices(si, verts);
-            if (n == 0) continue;
-            out["slots"].push_back({{"name", sk.slots[size_t(si)].data->name},
-                                    {"attachment", sk.slots[size_t(si)].attachmentName},
-                                    {"vertices", verts}});
+            const Slot& slot = sk.slots[size_t(si)];
+            const Attachment* att = slot.attachment;
+            if (!att || att->type == Attachment::Type::Path) continue;
+            nlohmann::json s = {{"name", slot.data->name},
+                                {"attachment", slot.attachmentName},
+                                {"type", kTypes[int(att->type)]}};
+            Vec2 at;
+            float rotation = 0;
+            if (sk.pointWorld(si, at, rotation)) {
+                s["x"] = at.x;
+                s["y"] = at.y;
+                s["rotation"] = rotation;
+            } else if (sk.computeWorldVertices(si, verts) > 0) {
+                s["vertices"] = verts;
+            } else {
+                continue;
+            }
+            if (att->type == Attachment::Type::Clipping && att->endSlot >= 0)
+                s["end"] = data->slots[size_t(att->endSlot)].name;
+            if (att->sequence)
+                s["frame"] = slot.sequenceIndex < 0 ? att->sequence->setup
+                                                    : std::min(slot.sequenceIndex, int(att->sequence->frames.size()) - 1);
+            if (slot.data->hasDark) s["dark"] = {slot.dark.r, slot.dark.g, slot.dark.b};
+            out["slots"].push_back(std::move(s));
         }
         std::printf("%s\n", out.dump(1).c_str());
         return true;

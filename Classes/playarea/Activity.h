@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "Classes/CompleteScreen.h"
+
 namespace ww {
 class Layer;
 class MenuItem;
@@ -63,6 +65,8 @@ public:
     // The curtain's puppy picture and close button on the wide class: horizontal scales.
     virtual float curtainPictureScaleXWide() const { return 0.5f; }
     virtual float curtainCloseScaleXWide() const { return 0.78f; }
+    // What this activity's puppy wears now, for the reward; only the dress-up dresses it.
+    virtual CompleteScreen::Outfit worn() const { return {}; }
 
     // True while the activity's step `key` waits on the scheduler.
     bool hasPendingStep(const char* key) const;

@@ -90,7 +90,7 @@ bool PlayArea::init() {
 
     thinkPopup = ww::Sprite::create("Think_Popup.png");
     thinkPopup->setScale(0);
-    addChild(thinkPopup, 1010);
+    addChild(thinkPopup, kWishBubbleZ);
 
     dimPanel = ww::Sprite::create("Panel_trasparent.png");
     dimPanel->setVisible(false);

@@ -64,10 +64,8 @@ public:
     ww::Node* frameNode() override { return this; }
     bool wideClass() const override;
     void drawUnscaled(ww::RenderTexture* rt) override;
-    void dimBehindPreview(bool on) override;
     void showWishBubble(bool shown) override;
     ww::Vec2 frameToWorld(ww::Vec2 p) const override { return convertToWorldSpace(p); }
-    void wideRelayoutForBath() override;
     ww::SkeletonAnimation* bathPuppy() const override;
     void setBathPuppy(ww::SkeletonAnimation* puppy) override;
     int puppy() const override;

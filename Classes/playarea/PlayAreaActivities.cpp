@@ -43,15 +43,6 @@ void PlayArea::drawUnscaled(ww::RenderTexture* rt) {
     setPosition(position);
 }
 
-void PlayArea::dimBehindPreview(bool on) {
-    if (dimPanel) dimPanel->setVisible(on);
-    // The meter's frame, its two decorations and the bar.
-    if (!progressFrame) return;
-    const ww::Color3B c = on ? ww::Color3B{90, 90, 90} : ww::Color3B{255, 255, 255};
-    progressFrame->setColor(c);
-    for (ww::Node* part : progressFrame->getChildren()) part->setColor(c);
-}
-
 void PlayArea::showWishBubble(bool shown) { thinkPopup->setVisible(shown); }
 
 int PlayArea::puppy() const { return characterSelected; }

@@ -115,27 +115,6 @@ void PlayArea::wideRelayout() {
     }
 }
 
-void PlayArea::wideRelayoutForBath() {
-    const float posX = POSX(), posY = POSY();
-    // The bath undoes the layer's compression, which the panel's 120-unit wide shift assumes;
-    // without taking that shift back the gear would leave the screen.
-    if (Setting) {
-        Setting->setPosition(Setting->getPosition() + ww::Vec2(5 + 120, 18));
-        Setting->setScale(0.77f, 1.0f);
-    }
-    setLayoutScale(wideScreenScaleX, wideScreenScaleY);
-    if (progressFrame) progressFrame->setScale(posX * 0.8f, posY * 1.05f);
-    for (int d = 1; d <= 5; ++d) {
-        ww::Sprite* s = sidePanelButtons[d];
-        s->setScale(posX * 0.7f, posY * 1.05f);
-        s->setPosition(sidePanelPosition(d).x * posX, sidePanelPosition(d).y * posY);
-    }
-    if (sidePanelBackground) {
-        sidePanelBackground->setPosition(934 * posX, 461 * posY);
-        sidePanelBackground->setScale(posX * 0.8f, posY * 1.05f);
-    }
-}
-
 void PlayArea::Loading_Action() {
     const float posX = POSX(), posY = POSY();
     const ww::Size win = ww::Director::get().getWinSize();

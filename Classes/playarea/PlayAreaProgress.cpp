@@ -84,7 +84,10 @@ void PlayArea::checkIsProgressFull() {
         // Ends the once-a-second check; the scene is on its way out.
         progressFrame->stopAllActions();
         ww::audio::stopAllEffects();
-        ww::Director::get().replaceScene(ww::TransitionRoundFade::create(3.0f, CompleteScreen::scene()));
+        // The reward shows the puppy in what it wears at that moment.
+        const CompleteScreen::Outfit worn =
+            whichPhase >= 1 && whichPhase <= 5 ? activity(whichPhase).worn() : CompleteScreen::Outfit{};
+        ww::Director::get().replaceScene(ww::TransitionRoundFade::create(3.0f, CompleteScreen::scene(worn)));
         return;
     }
     progressFrame->runAction(ww::Sequence::create(

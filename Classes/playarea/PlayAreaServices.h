@@ -16,6 +16,9 @@ class SettingPanel;
 
 class PlayAreaServices {
 public:
+    // The wish bubble's depth in the frame: whatever an activity adds to the frame stays below it.
+    static constexpr int kWishBubbleZ = 1010;
+
     // --- the view -----------------------------------------------------------------------------
     // Adds a node to the frame: an activity's root layer, or what must draw above every root.
     virtual void addToFrame(ww::Node* node, int z) = 0;
@@ -26,12 +29,8 @@ public:
     // The whole play area drawn into `rt` in its own units: the wide-screen and view-scale squeeze
     // are for the screen, and would cut a saved picture off.
     virtual void drawUnscaled(ww::RenderTexture* rt) = 0;
-    // The side panel dimmed and the meter greyed, behind a preview; or back to normal.
-    virtual void dimBehindPreview(bool on) = 0;
     // A point of the frame in world units.
     virtual ww::Vec2 frameToWorld(ww::Vec2 p) const = 0;
-    // On the wide class the bath undoes the frame's compression: the frame's part of entering it.
-    virtual void wideRelayoutForBath() = 0;
     // The wish bubble back at full opacity.
     virtual void wishBubbleOpaque() = 0;
     // The wish bubble shown or hidden (a picture is taken without it).

@@ -1,6 +1,9 @@
 // The SFML side of the peer comparison: the pictures and motion of ww_peer.cpp, written against
 // SFML 2.5's documented API. Sprites go in one vertex array per picture (SFML's advice for many
-// sprites); `--mode sprite` draws one sf::Sprite at a time instead. Prints one JSON line of medians.
+// sprites); `--mode sprite` draws one sf::Sprite at a time instead. SFML has no particle system: the
+// emitter of raw_peer.cpp is simulated here in a flat array and drawn as one vertex array of quads.
+// Submit CPU runs from the frame's start (the update included) to the last draw call. Prints one
+// JSON line of medians.
 //   sfml_peer sprites|particles [--frames N] [--warmup N] [--mode batch|sprite]
 #include <SFML/Graphics.hpp>
 #include <time.h>
@@ -10,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,11 +22,15 @@ namespace {
 constexpr int kW = 1024, kH = 768;
 constexpr int kSprites = 2000, kPictures = 8, kParticles = 10000;
 
-double threadCpuUs() {
+double cpuUs(clockid_t id) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(id, &t);
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
+
+struct Particle {
+    float x, y, vx, vy, age, life;
+};
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -87,16 +95,42 @@ int main(int argc, char** argv) {
         s.setColor(sf::Color(255, 255, 255, sf::Uint8(128 + i % 128)));
         sprites.push_back(s);
     }
-    sf::VertexArray particles(sf::Quads, size_t(kParticles) * 4);
+    sf::VertexArray quads(sf::Quads);
+    std::vector<Particle> particles;
+    particles.reserve(kParticles);
+    std::mt19937 rng(1);
+    std::uniform_real_distribution<float> unit(0, 1);
+    double owed = 0;
+    const float dt = 1.0f / 60;
+    auto simulate = [&] {
+        for (size_t i = 0; i < particles.size();) {
+            Particle& p = particles[i];
+            p.age += dt;
+            if (p.age >= p.life) {
+                p = particles.back();
+                particles.pop_back();
+                continue;
+            }
+            p.vy += 60 * dt;
+            p.x += p.vx * dt, p.y += p.vy * dt;
+            ++i;
+        }
+        owed += 5000.0 * dt;
+        for (; owed >= 1 && int(particles.size()) < kParticles; owed -= 1) {
+            float a = unit(rng) * 6.2831853f, s = 50 + 200 * unit(rng);
+            particles.push_back({512, 384, std::cos(a) * s, std::sin(a) * s, 0, 1.5f + unit(rng)});
+        }
+        owed = std::min(owed, 1.0);
+    };
     const sf::Color clear(26, 26, 38);
 
-    std::vector<double> update, submit, frame;
+    std::vector<double> update, submit, frameCpu, allCpu, frame;
     auto last = std::chrono::steady_clock::now();
     for (int f = 0; f < warmup + frames; ++f) {
         sf::Event e;
         while (window.pollEvent(e)) {
         }
-        double c0 = threadCpuUs();
+        const double c0 = cpuUs(CLOCK_THREAD_CPUTIME_ID), p0 = cpuUs(CLOCK_PROCESS_CPUTIME_ID);
         if (workload == "sprites") {
             for (int i = 0; i < kSprites; ++i) {
                 float x = std::fmod(float(i * 37) + float(f) * float(1 + i % 5), float(kW));
@@ -106,20 +140,23 @@ int main(int argc, char** argv) {
                 sprites[size_t(i)].setRotation(rot);
             }
         } else {
-            for (int i = 0; i < kParticles; ++i) {
-                float a = float(i) * 2.39996f + float(f) * 0.02f * float(1 + i % 3);
-                float r = std::fmod(float(i) * 0.37f + float(f) * 1.5f, 380.0f);
-                float x = 512 + std::cos(a) * r, y = 384 + std::sin(a) * r;
-                float h = float(8 + i % 9) * 0.5f;
-                sf::Color c(255, sf::Uint8(100 + i % 156), 60, 160);
-                sf::Vertex* q = &particles[size_t(i) * 4];
-                q[0] = sf::Vertex({x - h, y - h}, c, {0, 0});
-                q[1] = sf::Vertex({x + h, y - h}, c, {16, 0});
-                q[2] = sf::Vertex({x + h, y + h}, c, {16, 16});
-                q[3] = sf::Vertex({x - h, y + h}, c, {0, 16});
+            simulate();
+            quads.resize(particles.size() * 4);
+            for (size_t i = 0; i < particles.size(); ++i) {
+                const Particle& p = particles[i];
+                float t = p.age / p.life;
+                auto ch = [&](float a0, float a1) { return a0 + (a1 - a0) * t; };
+                float h = ch(16, 6) * 0.5f;
+                sf::Color c(255, sf::Uint8(ch(0.7f, 0.3f) * 255), sf::Uint8(ch(0.25f, 0.1f) * 255),
+                            sf::Uint8(ch(0.8f, 0) * 255));
+                sf::Vertex* q = &quads[i * 4];
+                q[0] = sf::Vertex({p.x - h, p.y - h}, c, {0, 0});
+                q[1] = sf::Vertex({p.x + h, p.y - h}, c, {16, 0});
+                q[2] = sf::Vertex({p.x + h, p.y + h}, c, {16, 16});
+                q[3] = sf::Vertex({p.x - h, p.y + h}, c, {0, 16});
             }
         }
-        double c1 = threadCpuUs();
+        const double c1 = cpuUs(CLOCK_THREAD_CPUTIME_ID);
         window.clear(clear);
         if (workload == "sprites") {
             if (mode == "batch") {
@@ -140,25 +177,32 @@ int main(int argc, char** argv) {
             else
                 for (auto& s : sprites) window.draw(s);
         } else {
-            window.draw(particles, sf::RenderStates(sf::BlendAdd, sf::Transform::Identity, &dot, nullptr));
+            window.draw(quads, sf::RenderStates(sf::BlendAdd, sf::Transform::Identity, &dot, nullptr));
         }
-        double c2 = threadCpuUs();
+        const double c2 = cpuUs(CLOCK_THREAD_CPUTIME_ID);
         window.display();
+        const double c3 = cpuUs(CLOCK_THREAD_CPUTIME_ID), p3 = cpuUs(CLOCK_PROCESS_CPUTIME_ID);
         auto now = std::chrono::steady_clock::now();
         if (f == 0) {
             double ms = std::chrono::duration<double, std::milli>(now - launched).count();
             std::printf("{\"first_frame_ms\":%.2f}\n", ms);
             std::fflush(stdout);
+            // The emitter runs full before the measured frames, as in the other peers.
+            if (workload != "sprites")
+                for (int i = 0; i < 180; ++i) simulate();
         }
         if (f >= warmup) {
             update.push_back(c1 - c0);
-            submit.push_back(c2 - c1);
+            submit.push_back(c2 - c0);
+            frameCpu.push_back(c3 - c0);
+            allCpu.push_back(p3 - p0);
             frame.push_back(std::chrono::duration<double, std::milli>(now - last).count());
         }
         last = now;
     }
     std::printf("{\"engine\":\"sfml\",\"workload\":\"%s\",\"mode\":\"%s\",\"update_us\":%.1f,\"submit_us\":%.1f,"
-                "\"frame_ms\":%.3f}\n",
-                workload.c_str(), mode.c_str(), median(update), median(submit), median(frame));
+                "\"frame_cpu_us\":%.1f,\"all_cpu_us\":%.1f,\"frame_ms\":%.3f,\"count\":%zu}\n",
+                workload.c_str(), mode.c_str(), median(update), median(submit), median(frameCpu), median(allCpu),
+                median(frame), workload == "sprites" ? size_t(kSprites) : particles.size());
     return 0;
 }

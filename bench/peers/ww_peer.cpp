@@ -1,5 +1,7 @@
-// Our side of the peer comparison: the same two pictures as love/main.lua and sfml_peer.cpp, drawn
-// through the engine into an SDL window. Prints one JSON line of medians; see run_peers.py.
+// Our side of the peer comparison: the same two pictures as love/main.lua, sfml_peer.cpp and
+// raw_peer.cpp, drawn through the engine into an SDL window, the particles by our particle system.
+// Submit CPU runs from the frame's start (the update included) to the last GL draw call. Prints one
+// JSON line of medians; see run_peers.py.
 //   wwpeer sprites|particles [--frames N] [--warmup N]
 #include <SDL.h>
 #include <time.h>
@@ -8,12 +10,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Headless.h"
+#include "engine/platform/Heap.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -25,11 +30,11 @@ using namespace ww;
 namespace {
 
 constexpr int kW = 1024, kH = 768;
-constexpr int kSprites = 2000, kPictures = 8, kParticles = 10000;
+constexpr int kSprites = 2000, kPictures = 8;
 
-double threadCpuUs() {
+double cpuUs(clockid_t id) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(id, &t);
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
@@ -64,43 +69,34 @@ Texture* dotPicture() {
     return Texture::createFromPixels(16, 16, std::move(px), "dot");
 }
 
-// 10,000 particles moved by formula and drawn as one run of quads, as the particle system draws.
-class Particles : public Node {
-public:
-    static Particles* create() { return makeAutoreleased<Particles>(); }
-    bool init() override {
-        dot_ = dotPicture();
-        dot_->retain();
-        verts_.resize(size_t(kParticles) * 4);
-        return true;
+// The emitter every peer draws (see raw_peer.cpp), through our particle system: 5,000 a second for
+// 1.5 to 2.5 s each, all around at 50 to 250 px/s, falling at 60 px/s², 16 px across at birth and 6 at
+// death, from warm orange to clear red, added to what is below.
+ParticleSystem* emitter() {
+    const std::string body =
+        "<key>maxParticles</key><integer>10000</integer>"
+        "<key>particleLifespan</key><real>2</real><key>particleLifespanVariance</key><real>0.5</real>"
+        "<key>angle</key><real>0</real><key>angleVariance</key><real>180</real>"
+        "<key>speed</key><real>150</real><key>speedVariance</key><real>100</real>"
+        "<key>gravityy</key><real>-60</real>"
+        "<key>startParticleSize</key><real>16</real><key>finishParticleSize</key><real>6</real>"
+        "<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>0.7</real>"
+        "<key>startColorBlue</key><real>0.25</real><key>startColorAlpha</key><real>0.8</real>"
+        "<key>finishColorRed</key><real>1</real><key>finishColorGreen</key><real>0.3</real>"
+        "<key>finishColorBlue</key><real>0.1</real><key>finishColorAlpha</key><real>0</real>"
+        "<key>blendFuncSource</key><integer>770</integer><key>blendFuncDestination</key><integer>1</integer>";
+    auto def = std::make_shared<ParticleDefinition>();
+    std::string why;
+    if (!parseParticleDefinition("<plist><dict>" + body + "</dict></plist>", "peer.plist", "", def.get(), &why)) {
+        std::fprintf(stderr, "wwpeer: %s\n", why.c_str());
+        std::exit(1);
     }
-    ~Particles() override {
-        if (dot_) dot_->release();
-    }
-    void move(int f) {
-        for (int i = 0; i < kParticles; ++i) {
-            float a = float(i) * 2.39996f + float(f) * 0.02f * float(1 + i % 3);
-            float r = std::fmod(float(i) * 0.37f + float(f) * 1.5f, 380.0f);
-            float x = 512 + std::cos(a) * r, y = 384 + std::sin(a) * r;
-            float h = float(8 + i % 9) * 0.5f;
-            Color4B c{255, uint8_t(100 + i % 156), 60, 160};
-            // Screen rows run down in the peers; design units run up.
-            float yu = float(kH) - y;
-            Vertex* q = &verts_[size_t(i) * 4];
-            q[0] = {{x - h, yu - h}, c, {0, 1}};
-            q[1] = {{x + h, yu - h}, c, {1, 1}};
-            q[2] = {{x - h, yu + h}, c, {0, 0}};
-            q[3] = {{x + h, yu + h}, c, {1, 0}};
-        }
-    }
-    void draw(Renderer& r, const AffineTransform&) override {
-        r.drawQuads(dot_, BlendFunc::additive(), verts_.data(), kParticles);
-    }
-
-private:
-    Texture* dot_ = nullptr;
-    std::vector<Vertex> verts_;
-};
+    def->texture = dotPicture();
+    ParticleSystem* p = ParticleSystem::createWithDefinition(def);
+    p->setEmissionRate(5000);
+    p->setPosition(float(kW) / 2, float(kH) / 2);
+    return p;
+}
 
 }  // namespace
 
@@ -116,6 +112,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wwpeer: sprites or particles, not \"%s\"\n", workload.c_str());
         return 2;
     }
+    ww::heap::keepForFrames();  // as the game's hosts do
     Headless h({float(kW), float(kH)});
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "wwpeer: %s\n", SDL_GetError());
@@ -134,7 +131,7 @@ int main(int argc, char** argv) {
     auto* layer = Layer::create();
     scene->addChild(layer);
     std::vector<Sprite*> sprites;
-    Particles* particles = nullptr;
+    ParticleSystem* particles = nullptr;
     if (workload == "sprites") {
         Texture* pictures[kPictures];
         for (int k = 0; k < kPictures; ++k) pictures[k] = spritePicture(k);
@@ -146,51 +143,62 @@ int main(int argc, char** argv) {
             sprites.push_back(s);
         }
     } else {
-        particles = Particles::create();
+        particles = emitter();
         layer->addChild(particles);
     }
     h.runScene(scene);
     h.step();
 
-    std::vector<double> update, submit, frame, build;
+    std::vector<double> update, submit, frameCpu, allCpu, frame, build;
+    long faults = 0;
     auto last = std::chrono::steady_clock::now();
     for (int f = 0; f < warmup + frames; ++f) {
+        if (f == warmup) faults = ww::heap::minorFaults();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
-        double c0 = threadCpuUs();
-        if (particles) particles->move(f);
+        const double c0 = cpuUs(CLOCK_THREAD_CPUTIME_ID), p0 = cpuUs(CLOCK_PROCESS_CPUTIME_ID);
+        if (particles) particles->update(1.0f / 60);
         for (int i = 0; i < int(sprites.size()); ++i) {
             float x = std::fmod(float(i * 37) + float(f) * float(1 + i % 5), float(kW));
             float y = std::fmod(float(i * 53) + float(f) * float(1 + i % 3), float(kH));
             sprites[size_t(i)]->setPosition(x, float(kH) - y);
             sprites[size_t(i)]->setRotation(std::fmod(float(i + 2 * f), 360.0f));
         }
-        double c1 = threadCpuUs();
+        const double c1 = cpuUs(CLOCK_THREAD_CPUTIME_ID);
         gl->beginFrame();
         Director::get().drawScene(*gl);
-        double c1b = threadCpuUs();
-        gl->flush();
-        double c2 = threadCpuUs();
+        const double c1b = cpuUs(CLOCK_THREAD_CPUTIME_ID);
+        gl->flush();  // the last draw call
+        const double c2 = cpuUs(CLOCK_THREAD_CPUTIME_ID);
         gl->endFrame();
+        const double c3 = cpuUs(CLOCK_THREAD_CPUTIME_ID), p3 = cpuUs(CLOCK_PROCESS_CPUTIME_ID);
         auto now = std::chrono::steady_clock::now();
         if (f == 0) {
             double ms = std::chrono::duration<double, std::milli>(now - launched).count();
             std::printf("{\"first_frame_ms\":%.2f}\n", ms);
             std::fflush(stdout);
+            // The emitter runs full before the measured frames, as in the other peers.
+            if (particles)
+                for (int i = 0; i < 180; ++i) particles->update(1.0f / 60);
         }
         if (f >= warmup) {
             update.push_back(c1 - c0);
-            submit.push_back(c2 - c1);
+            submit.push_back(c2 - c0);
+            frameCpu.push_back(c3 - c0);
+            allCpu.push_back(p3 - p0);
             build.push_back(c1b - c1);
             frame.push_back(std::chrono::duration<double, std::milli>(now - last).count());
         }
         last = now;
     }
-    std::printf("{\"engine\":\"ww\",\"workload\":\"%s\",\"update_us\":%.1f,\"submit_us\":%.1f,\"frame_ms\":%.3f,"
-                "\"build_us\":%.1f,\"batches\":%u,\"driver\":\"%s\"}\n",
-                workload.c_str(), median(update), median(submit), median(frame), median(build), gl->stats().batches,
-                gl->driverName().c_str());
+    const double faultsPerFrame = double(ww::heap::minorFaults() - faults) / std::max(1, frames);
+    std::printf("{\"engine\":\"ww\",\"workload\":\"%s\",\"page_faults_per_frame\":%.1f,\"update_us\":%.1f,\"submit_us\":%.1f,\"frame_cpu_us\":%.1f,"
+                "\"all_cpu_us\":%.1f,\"frame_ms\":%.3f,\"build_us\":%.1f,\"batches\":%u,\"points\":%u,\"count\":%d,"
+                "\"driver\":\"%s\"}\n",
+                workload.c_str(), faultsPerFrame, median(update), median(submit), median(frameCpu), median(allCpu),
+                median(frame), median(build), gl->stats().batches, gl->stats().points,
+                particles ? particles->getParticleCount() : int(sprites.size()), gl->driverName().c_str());
     h.runScene(Scene::create());
     Director::get().reset();
     gl.reset();

@@ -1,6 +1,7 @@
 // Emission by accumulated time, explicit Euler motion per mode, linear colour/size/spin over life.
 #include "engine/particles/ParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -150,6 +151,9 @@ void ParticleSystem::update(float dt) {
     const ParticleEmitterDef& e = cfg_;
     const float yFlip = e.yFlip;
     const bool gravityMode = e.mode == EmitterMode::Gravity;
+    // Without radial or tangential acceleration the pull is gravity alone: no length to take.
+    const bool turning = e.radialAccel != 0 || e.radialAccelVar != 0 || e.tangentialAccel != 0 ||
+                         e.tangentialAccelVar != 0;
     for (size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.life -= dt;
@@ -159,10 +163,13 @@ void ParticleSystem::update(float dt) {
             continue;
         }
         if (gravityMode) {
-            float len = std::sqrt(p.pos.x * p.pos.x + p.pos.y * p.pos.y);
-            Vec2 n = len > 0 ? Vec2{p.pos.x / len, p.pos.y / len} : Vec2{};
-            Vec2 acc{n.x * p.radialAccel - n.y * p.tangentialAccel + e.gravity.x,
-                     n.y * p.radialAccel + n.x * p.tangentialAccel + e.gravity.y};
+            Vec2 acc = e.gravity;
+            if (turning) {
+                float len = std::sqrt(p.pos.x * p.pos.x + p.pos.y * p.pos.y);
+                Vec2 n = len > 0 ? Vec2{p.pos.x / len, p.pos.y / len} : Vec2{};
+                acc = {n.x * p.radialAccel - n.y * p.tangentialAccel + e.gravity.x,
+                       n.y * p.radialAccel + n.x * p.tangentialAccel + e.gravity.y};
+            }
             p.dir += acc * dt;
             p.pos.x += p.dir.x * dt;
             p.pos.y += p.dir.y * dt * yFlip;
@@ -200,21 +207,33 @@ void ParticleSystem::update(float dt) {
     }
 }
 
-void ParticleSystem::buildVertices(const AffineTransform& world) {
-    const size_t count = particles_.size();
-    vertices_.resize(count * 4);
-    // Where each particle's origin lands, per position type (see spawnReference).
-    AffineTransform parentWorld = parentToNodeTransform().concat(world);
-    const PositionType type = cfg_.positionType;
-    const float tr = color_.r / 255.0f, tg = color_.g / 255.0f, tb = color_.b / 255.0f, ta = opacity_ / 255.0f;
-    Vertex* out = vertices_.data();
-    for (size_t i = 0; i < count; ++i, out += 4) {
-        const Particle& p = particles_[i];
+namespace {
+
+// What every particle's vertices share: where its origin lands and its tint.
+struct Placement {
+    AffineTransform world, parentWorld;
+    PositionType type;
+    float tr, tg, tb, ta;
+    Vec2 centre(const ParticleSystem::Particle& p) const {
         Vec2 c{world.a * p.pos.x + world.c * p.pos.y, world.b * p.pos.x + world.d * p.pos.y};
         if (type == PositionType::Free) c += p.spawnRef;
         else if (type == PositionType::Relative) c += parentWorld.apply(p.spawnRef);
         else c += Vec2{world.tx, world.ty};
+        return c;
+    }
+    Color4B colour(const ParticleSystem::Particle& p) const {
+        return {toByte(p.color.r * tr), toByte(p.color.g * tg), toByte(p.color.b * tb), toByte(p.color.a * ta)};
+    }
+};
 
+}  // namespace
+
+void ParticleSystem::writeQuads(const AffineTransform& world, Vertex* out) const {
+    // Where each particle's origin lands, per position type (see spawnReference).
+    const Placement at{world, parentToNodeTransform().concat(world), cfg_.positionType, color_.r / 255.0f,
+                       color_.g / 255.0f, color_.b / 255.0f, opacity_ / 255.0f};
+    for (const Particle& p : particles_) {
+        const Vec2 c = at.centre(p);
         float h = p.size * 0.5f;
         // Spin is clockwise-positive, so the quad turns by -rotation in y-up space.
         float cs = h, sn = 0;
@@ -226,32 +245,74 @@ void ParticleSystem::buildVertices(const AffineTransform& world) {
         // Local half-edges (cs, sn) and (-sn, cs) through the linear part of the transform.
         Vec2 u{world.a * cs + world.c * sn, world.b * cs + world.d * sn};
         Vec2 v{-world.a * sn + world.c * cs, -world.b * sn + world.d * cs};
-        Color4B col{toByte(p.color.r * tr), toByte(p.color.g * tg), toByte(p.color.b * tb), toByte(p.color.a * ta)};
+        const Color4B col = at.colour(p);
         // Bottom-left, bottom-right, top-left, top-right; texture rows run top to bottom.
         out[0] = {c - u - v, col, {0, 1}};
         out[1] = {c + u - v, col, {1, 1}};
         out[2] = {c - u + v, col, {0, 0}};
         out[3] = {c + u + v, col, {1, 0}};
+        out += 4;
     }
+}
+
+void ParticleSystem::writePoints(const AffineTransform& world, PointVertex* out) const {
+    const Placement at{world, parentToNodeTransform().concat(world), cfg_.positionType, color_.r / 255.0f,
+                       color_.g / 255.0f, color_.b / 255.0f, opacity_ / 255.0f};
+    const float scale = world.a;
+    for (const Particle& p : particles_) *out++ = {at.centre(p), at.colour(p), p.size * scale};
+}
+
+bool ParticleSystem::drawsAsPoints(Renderer& r, const AffineTransform& world) const {
+    const ParticleEmitterDef& e = cfg_;
+    // A turned particle is a turned quad; a point never turns.
+    if (e.startSpin != 0 || e.startSpinVar != 0 || e.endSpin != 0 || e.endSpinVar != 0 ||
+        (e.rotationIsDir && e.mode == EmitterMode::Gravity))
+        return false;
+    // A point's edges may take a pixel column its quad leaves out, or the other way round: only a
+    // picture whose border is clear (a round one) makes that invisible.
+    if (!texture_ || !texture_->hasClearBorder()) return false;
+    // Nor does it shear, stretch, mirror or turn with the node: only a plain scale keeps it a square.
+    const float s = world.a;
+    if (!(s > 0) || std::fabs(world.d - s) > 1e-5f * s || std::fabs(world.b) > 1e-6f * s ||
+        std::fabs(world.c) > 1e-6f * s)
+        return false;
+    // Every size a particle can take over its life lies between its start and end sizes.
+    auto range = [](float base, float var, float* lo, float* hi) {
+        *lo = std::clamp(base - std::fabs(var), 0.0f, kMaxParticleSize);
+        *hi = std::clamp(base + std::fabs(var), 0.0f, kMaxParticleSize);
+    };
+    float lo = 0, hi = 0;
+    range(e.startSize, e.startSizeVar, &lo, &hi);
+    if (e.endSize != -1) {
+        float lo1 = 0, hi1 = 0;
+        range(e.endSize, e.endSizeVar, &lo1, &hi1);
+        lo = std::min(lo, lo1), hi = std::max(hi, hi1);
+    }
+    return r.drawsPoints(lo * s, hi * s);
+}
+
+void ParticleSystem::buildVertices(const AffineTransform& world) {
+    vertices_.resize(particles_.size() * 4);
+    writeQuads(world, vertices_.data());
 }
 
 void ParticleSystem::draw(Renderer& r, const AffineTransform& world) {
     if (particles_.empty() || r.isNull() || opacity_ == 0) return;
     // Scale 0 is how the game hides emitters; nothing would be visible.
     if (world.a == 0 && world.b == 0 && world.c == 0 && world.d == 0) return;
-    buildVertices(world);
-    const size_t count = particles_.size();
-    if (indices_.size() < count * 6) {
-        size_t have = indices_.size() / 6;
-        indices_.resize(count * 6);
-        for (size_t q = have; q < count; ++q) {
-            uint16_t b = uint16_t(q * 4);
-            uint16_t* ix = &indices_[q * 6];
-            ix[0] = b; ix[1] = uint16_t(b + 1); ix[2] = uint16_t(b + 2);
-            ix[3] = uint16_t(b + 2); ix[4] = uint16_t(b + 1); ix[5] = uint16_t(b + 3);
+    // The pool never holds more than one batch takes (kMaxParticlesCap).
+    const int count = std::min(int(particles_.size()), kMaxQuadsInPlace);
+    if (drawsAsPoints(r, world)) {
+        if (PointVertex* out = r.beginPoints(texture_.get(), cfg_.blend, count)) {
+            writePoints(world, out);
+            r.endPoints(count);
         }
+        return;
     }
-    r.drawTriangles(texture_.get(), cfg_.blend, vertices_.data(), int(count * 4), indices_.data(), int(count * 6));
+    if (Vertex* out = r.beginQuads(texture_.get(), cfg_.blend, count)) {
+        writeQuads(world, out);
+        r.endQuads(count);
+    }
 }
 
 }  // namespace ww

@@ -98,11 +98,19 @@ public:
     void update(float dt) override;
     void draw(Renderer& r, const AffineTransform& world) override;
 
-    // Builds the quads for `world` without drawing (what draw uses; exposed for measuring).
+    // Builds the quads for `world` into vertices() without drawing (for checks and measuring; draw
+    // writes straight into the renderer's storage).
     void buildVertices(const AffineTransform& world);
     const std::vector<Vertex>& vertices() const { return vertices_; }
+    // True when, under `world`, this system draws one point sprite a particle on `r`: its
+    // particles never turn, its picture has a clear border (see Texture::hasClearBorder), the node
+    // only scales them, and `r` draws points of their sizes.
+    bool drawsAsPoints(Renderer& r, const AffineTransform& world) const;
 
 private:
+    // Every particle, in pool order: four vertices as quads, or one as a point.
+    void writeQuads(const AffineTransform& world, Vertex* out) const;
+    void writePoints(const AffineTransform& world, PointVertex* out) const;
     void spawn(Vec2 ref);
     Vec2 spawnReference() const;
 
@@ -113,7 +121,6 @@ private:
     float rate_ = 0;
     std::vector<Particle> particles_;
     std::vector<Vertex> vertices_;
-    std::vector<uint16_t> indices_;
     double elapsed_ = 0;
     double emitAcc_ = 0;
     bool active_ = false;

@@ -31,8 +31,10 @@ namespace ww::gl {
     X(DeleteShader, void, (GLuint))                                                                            \
     X(DeleteTextures, void, (GLsizei, const GLuint*))                                                          \
     X(Disable, void, (GLenum))                                                                                 \
+    X(DrawArrays, void, (GLenum, GLint, GLsizei))                                                              \
     X(DrawElements, void, (GLenum, GLsizei, GLenum, const void*))                                              \
     X(Enable, void, (GLenum))                                                                                  \
+    X(DisableVertexAttribArray, void, (GLuint))                                                                \
     X(EnableVertexAttribArray, void, (GLuint))                                                                 \
     X(Finish, void, (void))                                                                                    \
     X(Flush, void, (void))                                                                                     \
@@ -41,6 +43,7 @@ namespace ww::gl {
     X(GenFramebuffers, void, (GLsizei, GLuint*))                                                               \
     X(GenTextures, void, (GLsizei, GLuint*))                                                                   \
     X(GetError, GLenum, (void))                                                                                \
+    X(GetFloatv, void, (GLenum, GLfloat*))                                                                     \
     X(GetIntegerv, void, (GLenum, GLint*))                                                                     \
     X(GetProgramInfoLog, void, (GLuint, GLsizei, GLsizei*, GLchar*))                                           \
     X(GetProgramiv, void, (GLuint, GLenum, GLint*))                                                            \
@@ -57,6 +60,7 @@ namespace ww::gl {
     X(TexParameteri, void, (GLenum, GLenum, GLint))                                                            \
     X(TexSubImage2D, void, (GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*))       \
     X(Uniform1i, void, (GLint, GLint))                                                                         \
+    X(Uniform2f, void, (GLint, GLfloat, GLfloat))                                                              \
     X(Uniform4f, void, (GLint, GLfloat, GLfloat, GLfloat, GLfloat))                                            \
     X(UseProgram, void, (GLuint))                                                                              \
     X(VertexAttribPointer, void, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*))                     \

@@ -58,24 +58,38 @@ void unpremultiply(std::vector<uint8_t>& px) {
 
 // --- gathering --------------------------------------------------------------------------------
 
-GLRenderer::Command* GLRenderer::commandFor(unsigned texture, BlendFunc blend, int vertexCount, bool quads) {
+uint8_t* GLRenderer::gatherRoom(size_t bytes) {
+    const size_t need = size_t(gatherBytes_) + bytes;
+    if (gather_.size() < need) gather_.resize(std::max(gather_.size() * 2, need));
+    return gather_.data() + gatherBytes_;
+}
+
+void GLRenderer::appendQuadIndices(Command& c, uint32_t firstVertex, uint32_t quads) {
+    const uint32_t ni = quads * 6;
+    if (indices_.size() < indexCount_ + ni) indices_.resize(std::max(indices_.size() * 2, size_t(indexCount_ + ni)));
+    uint16_t* o = indices_.data() + indexCount_;
+    for (uint32_t b = firstVertex; b < firstVertex + quads * 4; b += 4, o += 6) {
+        o[0] = uint16_t(b), o[1] = uint16_t(b + 1), o[2] = uint16_t(b + 2);
+        o[3] = uint16_t(b + 2), o[4] = uint16_t(b + 1), o[5] = uint16_t(b + 3);
+    }
+    indexCount_ += ni;
+    c.indexCount += ni;
+}
+
+GLRenderer::Command* GLRenderer::commandFor(unsigned texture, BlendFunc blend, int vertexCount, Kind kind) {
     if (clipEmpty_) return nullptr;
     if (!commands_.empty()) {
         Command& c = commands_.back();
-        if (c.texture == texture && c.blend == blend && std::memcmp(c.scissor, scissor_, sizeof scissor_) == 0 &&
+        const bool sameKind = c.kind == kind || (c.kind != Kind::Points && kind != Kind::Points);
+        if (sameKind && c.texture == texture && c.blend == blend &&
+            std::memcmp(c.scissor, scissor_, sizeof scissor_) == 0 &&
             c.vertexCount + uint32_t(vertexCount) <= kMaxBatchVertices) {
-            if (!quads && c.quads) {
+            if (kind == Kind::Triangles && c.kind == Kind::Quads) {
                 // Triangles join a run of quads: the run gets indices of its own from here on.
-                c.quads = false;
+                c.kind = Kind::Triangles;
                 c.firstIndex = indexCount_;
-                c.indexCount = c.vertexCount / 4 * 6;
-                if (indices_.size() < indexCount_ + c.indexCount) indices_.resize(indexCount_ + c.indexCount + 4096);
-                uint16_t* o = indices_.data() + indexCount_;
-                for (uint32_t b = 0; b < c.vertexCount; b += 4, o += 6) {
-                    o[0] = uint16_t(b), o[1] = uint16_t(b + 1), o[2] = uint16_t(b + 2);
-                    o[3] = uint16_t(b + 2), o[4] = uint16_t(b + 1), o[5] = uint16_t(b + 3);
-                }
-                indexCount_ += c.indexCount;
+                c.indexCount = 0;
+                appendQuadIndices(c, 0, c.vertexCount / 4);
             }
             return &c;
         }
@@ -84,9 +98,9 @@ GLRenderer::Command* GLRenderer::commandFor(unsigned texture, BlendFunc blend, i
     c.texture = texture;
     c.blend = blend;
     std::memcpy(c.scissor, scissor_, sizeof scissor_);
-    c.firstVertex = vertexCount_;
+    c.firstByte = gatherBytes_;
     c.firstIndex = indexCount_;
-    c.quads = quads;
+    c.kind = kind;
     commands_.push_back(c);
     ++stats_.batches;
     return &commands_.back();
@@ -104,35 +118,123 @@ bool GLRenderer::outsideTarget(const Vertex* v, int n) const {
 
 void GLRenderer::drawQuads(Texture* tex, BlendFunc blendFunc, const Vertex* v, int quadCount) {
     if (clipEmpty_ || quadCount <= 0 || !v) return;
+    if (quadCount == 1 && drawOneQuad(tex, blendFunc, v)) return;
+    gatherQuads(tex, blendFunc, v, quadCount);
+}
+
+void GLRenderer::gatherQuads(Texture* tex, BlendFunc blendFunc, const Vertex* v, int quadCount) {
     // Nodes parked off screen cost neither a draw nor, if nothing else shows it, their picture's upload.
     if (outsideTarget(v, quadCount * 4)) return;
     const unsigned t = resolve(tex);
     if (tex && !t) return;
     while (quadCount > 0) {
         const int n = std::min(quadCount, int(kMaxBatchVertices / 4));
-        Command* c = commandFor(t ? t : white_, blendFunc, n * 4, true);
+        Command* c = commandFor(t ? t : white_, blendFunc, n * 4, Kind::Quads);
         if (!c) return;
         const uint32_t nv = uint32_t(n) * 4;
-        if (verts_.size() < vertexCount_ + nv) verts_.resize(std::max(verts_.size() * 2, size_t(vertexCount_ + nv)));
-        GLVertex* out = verts_.data() + vertexCount_;
-        copyVertices(v, out, nv);
-        if (!c->quads) {
-            const uint32_t ni = uint32_t(n) * 6;
-            if (indices_.size() < indexCount_ + ni) indices_.resize(std::max(indices_.size() * 2, size_t(indexCount_ + ni)));
-            uint16_t* o = indices_.data() + indexCount_;
-            for (uint32_t b = c->vertexCount; b < c->vertexCount + nv; b += 4, o += 6) {
-                o[0] = uint16_t(b), o[1] = uint16_t(b + 1), o[2] = uint16_t(b + 2);
-                o[3] = uint16_t(b + 2), o[4] = uint16_t(b + 1), o[5] = uint16_t(b + 3);
-            }
-            indexCount_ += ni;
-            c->indexCount += ni;
-        }
+        copyVertices(v, reinterpret_cast<GLVertex*>(gatherRoom(nv * sizeof(GLVertex))), nv);
+        if (c->kind == Kind::Triangles) appendQuadIndices(*c, c->vertexCount, uint32_t(n));
         c->vertexCount += nv;
-        vertexCount_ += nv;
+        gatherBytes_ += nv * sizeof(GLVertex);
         stats_.triangles += uint32_t(n) * 2;
         v += nv;
         quadCount -= n;
     }
+}
+
+// A sprite's quad: the most common draw by far, so the checks of drawQuads are made in one pass
+// and the quad joins the last run when it can. False sends it the long way.
+bool GLRenderer::drawOneQuad(Texture* tex, BlendFunc blendFunc, const Vertex* v) {
+    const TargetState& t = targets_[depth_];
+    const float x0 = std::min(std::min(v[0].pos.x, v[1].pos.x), std::min(v[2].pos.x, v[3].pos.x));
+    const float x1 = std::max(std::max(v[0].pos.x, v[1].pos.x), std::max(v[2].pos.x, v[3].pos.x));
+    const float y0 = std::min(std::min(v[0].pos.y, v[1].pos.y), std::min(v[2].pos.y, v[3].pos.y));
+    const float y1 = std::max(std::max(v[0].pos.y, v[1].pos.y), std::max(v[2].pos.y, v[3].pos.y));
+    if (x1 < 0 || y1 < 0 || x0 * t.sx > t.width || y0 * t.sy > t.height) return true;
+    if (!tex || tex != lastTexture_ || tex->version() != lastVersion_ || commands_.empty()) return false;
+    Command& c = commands_.back();
+    if (c.kind != Kind::Quads || c.texture != lastGL_ || !(c.blend == blendFunc) ||
+        std::memcmp(c.scissor, scissor_, sizeof scissor_) != 0 || c.vertexCount + 4 > kMaxBatchVertices)
+        return false;
+    auto* out = reinterpret_cast<Vertex*>(gatherRoom(4 * sizeof(GLVertex)));
+    out[0] = v[0], out[1] = v[1], out[2] = v[2], out[3] = v[3];
+    c.vertexCount += 4;
+    gatherBytes_ += 4 * uint32_t(sizeof(GLVertex));
+    stats_.triangles += 2;
+    return true;
+}
+
+Vertex* GLRenderer::beginQuads(Texture* tex, BlendFunc blendFunc, int quadCount) {
+    inPlace_ = nullptr;
+    quadCount = std::min(quadCount, kMaxQuadsInPlace);
+    if (clipEmpty_ || quadCount <= 0) return nullptr;
+    const unsigned t = resolve(tex);
+    if (tex && !t) return nullptr;
+    const size_t before = commands_.size();
+    Command* c = commandFor(t ? t : white_, blendFunc, quadCount * 4, Kind::Quads);
+    if (!c) return nullptr;
+    inPlace_ = c;
+    inPlaceNew_ = commands_.size() != before;
+    inPlaceRoom_ = uint32_t(quadCount);
+    return reinterpret_cast<Vertex*>(gatherRoom(size_t(quadCount) * 4 * sizeof(GLVertex)));
+}
+
+void GLRenderer::endQuads(int written) {
+    Command* c = inPlace_;
+    inPlace_ = nullptr;
+    if (!c) return;
+    const uint32_t n = std::min(uint32_t(std::max(written, 0)), inPlaceRoom_);
+    if (n == 0) {
+        if (inPlaceNew_) {
+            commands_.pop_back();
+            --stats_.batches;
+        }
+        return;
+    }
+    if (c->kind == Kind::Triangles) appendQuadIndices(*c, c->vertexCount, n);
+    c->vertexCount += n * 4;
+    gatherBytes_ += n * 4 * uint32_t(sizeof(GLVertex));
+    stats_.triangles += n * 2;
+}
+
+bool GLRenderer::drawsPoints(float minSize, float maxSize) {
+    if (!pointSprites_ || !pointProgramReady()) return false;
+    const TargetState& t = targets_[depth_];
+    // A point is square in pixels: the design units must be too.
+    if (std::fabs(t.sx - t.sy) > 1e-4f * t.sx) return false;
+    return minSize * t.sx >= pointRange_[0] && maxSize * t.sx <= pointRange_[1];
+}
+
+PointVertex* GLRenderer::beginPoints(Texture* tex, BlendFunc blendFunc, int count) {
+    inPlace_ = nullptr;
+    count = std::min(count, kMaxQuadsInPlace);
+    if (clipEmpty_ || count <= 0 || !pointProgram_) return nullptr;
+    const unsigned t = resolve(tex);
+    if (tex && !t) return nullptr;
+    const size_t before = commands_.size();
+    Command* c = commandFor(t ? t : white_, blendFunc, count, Kind::Points);
+    if (!c) return nullptr;
+    inPlace_ = c;
+    inPlaceNew_ = commands_.size() != before;
+    inPlaceRoom_ = uint32_t(count);
+    return reinterpret_cast<PointVertex*>(gatherRoom(size_t(count) * sizeof(PointVertex)));
+}
+
+void GLRenderer::endPoints(int written) {
+    Command* c = inPlace_;
+    inPlace_ = nullptr;
+    if (!c) return;
+    const uint32_t n = std::min(uint32_t(std::max(written, 0)), inPlaceRoom_);
+    if (n == 0) {
+        if (inPlaceNew_) {
+            commands_.pop_back();
+            --stats_.batches;
+        }
+        return;
+    }
+    c->vertexCount += n;
+    gatherBytes_ += n * uint32_t(sizeof(PointVertex));
+    stats_.points += n;
 }
 
 void GLRenderer::drawTriangles(Texture* tex, BlendFunc blendFunc, const Vertex* v, int vertexCount,
@@ -148,19 +250,17 @@ void GLRenderer::drawTriangles(Texture* tex, BlendFunc blendFunc, const Vertex* 
     if (outsideTarget(v, vertexCount)) return;
     const unsigned t = resolve(tex);
     if (tex && !t) return;
-    Command* c = commandFor(t ? t : white_, blendFunc, vertexCount, false);
+    Command* c = commandFor(t ? t : white_, blendFunc, vertexCount, Kind::Triangles);
     if (!c) return;
     const uint32_t nv = uint32_t(vertexCount), ni = uint32_t(indexCount);
-    if (verts_.size() < vertexCount_ + nv) verts_.resize(std::max(verts_.size() * 2, size_t(vertexCount_ + nv)));
+    copyVertices(v, reinterpret_cast<GLVertex*>(gatherRoom(nv * sizeof(GLVertex))), nv);
     if (indices_.size() < indexCount_ + ni) indices_.resize(std::max(indices_.size() * 2, size_t(indexCount_ + ni)));
-    GLVertex* out = verts_.data() + vertexCount_;
-    copyVertices(v, out, nv);
     uint16_t* o = indices_.data() + indexCount_;
     const uint16_t base = uint16_t(c->vertexCount);
     for (uint32_t i = 0; i < ni; ++i) o[i] = uint16_t(base + indices[i]);
     c->vertexCount += nv;
     c->indexCount += ni;
-    vertexCount_ += nv;
+    gatherBytes_ += nv * uint32_t(sizeof(GLVertex));
     indexCount_ += ni;
     stats_.triangles += ni / 3;
 }
@@ -170,21 +270,22 @@ void GLRenderer::flush() {
 }
 
 void GLRenderer::submit() {
+    inPlace_ = nullptr;
     if (commands_.empty()) {
-        vertexCount_ = indexCount_ = 0;
+        gatherBytes_ = indexCount_ = 0;
         return;
     }
     Api& gl = *gl_;
     // The GL buffers keep their storage and only grow: storage made anew for every submission
     // costs the driver an allocation and fresh pages each time.
     ring_ = (ring_ + 1) % kBufferRing;
-    const size_t vbytes = vertexCount_ * sizeof(GLVertex);
+    const size_t vbytes = gatherBytes_;
     gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffers_[ring_]);
     if (vbytes > vertexBytes_[ring_]) {
-        vertexBytes_[ring_] = std::max(vbytes, verts_.size() * sizeof(GLVertex));
+        vertexBytes_[ring_] = std::max(vbytes, gather_.size());
         gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexBytes_[ring_]), nullptr, GL_DYNAMIC_DRAW);
     }
-    gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vbytes), verts_.data());
+    gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vbytes), gather_.data());
     const GLuint indexBuffer = indexBuffers_[ring_];
     if (indexCount_ > 0) {
         const size_t ibytes = indexCount_ * sizeof(uint16_t);
@@ -196,29 +297,66 @@ void GLRenderer::submit() {
         }
         gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), indices_.data());
     }
+    // Runs of quads that lie within 16-bit reach of the last attribute offsets draw from there, over
+    // the part of the shared quad index buffer they start at: no attribute changes between them.
+    int64_t quadBase = -1;  // byte offset the attributes point at for GLVertex runs; -1: not set
     for (const Command& c : commands_) {
         bindTexture(c.texture);
         setBlend(c.blend);
         setScissor(c.scissor[2] < 0 ? nullptr : c.scissor);
+        const auto pointAt = [&](uint32_t byte, bool points) {
+            const auto* base = reinterpret_cast<const uint8_t*>(uintptr_t(byte));
+            if (points) {
+                constexpr GLsizei stride = sizeof(PointVertex);
+                gl.VertexAttribPointer(kPosAttrib, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(PointVertex, pos));
+                gl.VertexAttribPointer(kColorAttrib, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                       base + offsetof(PointVertex, color));
+                gl.VertexAttribPointer(kUvAttrib, 1, GL_FLOAT, GL_FALSE, stride, base + offsetof(PointVertex, size));
+                quadBase = -1;
+                return;
+            }
+            constexpr GLsizei stride = sizeof(GLVertex);
+            gl.VertexAttribPointer(kPosAttrib, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(GLVertex, x));
+            gl.VertexAttribPointer(kColorAttrib, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(GLVertex, r));
+            gl.VertexAttribPointer(kUvAttrib, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(GLVertex, u));
+            quadBase = byte;
+        };
+        if (c.kind == Kind::Points) {
+            useProgram(pointProgram_);
+            pointAt(c.firstByte, true);
+            gl.DrawArrays(GL_POINTS, 0, GLsizei(c.vertexCount));
+            continue;
+        }
+        useProgram(program_);
+        const bool quads = c.kind == Kind::Quads;
         // Each command's vertices start at index zero: the attribute offsets stand in for a base vertex.
-        const auto* base = reinterpret_cast<const uint8_t*>(uintptr_t(c.firstVertex) * sizeof(GLVertex));
-        constexpr GLsizei stride = sizeof(GLVertex);
-        gl.VertexAttribPointer(kPosAttrib, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(GLVertex, x));
-        gl.VertexAttribPointer(kColorAttrib, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(GLVertex, r));
-        gl.VertexAttribPointer(kUvAttrib, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(GLVertex, u));
-        const GLuint ib = c.quads ? quadIndexBuffer_ : indexBuffer;
+        uint32_t firstQuad = 0;
+        const int64_t rel = quadBase < 0 ? -1 : int64_t(c.firstByte) - quadBase;
+        if (quads && rel >= 0 && rel % int64_t(sizeof(GLVertex)) == 0 &&
+            uint64_t(rel) / sizeof(GLVertex) + c.vertexCount <= kMaxBatchVertices)
+            firstQuad = uint32_t(uint64_t(rel) / sizeof(GLVertex) / 4);
+        else
+            pointAt(c.firstByte, false);
+        const GLuint ib = quads ? quadIndexBuffer_ : indexBuffer;
         if (boundIndexBuffer_ != ib) {
             gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib);
             boundIndexBuffer_ = ib;
         }
-        if (c.quads)
-            gl.DrawElements(GL_TRIANGLES, GLsizei(c.vertexCount / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+        if (quads)
+            gl.DrawElements(GL_TRIANGLES, GLsizei(c.vertexCount / 4 * 6), GL_UNSIGNED_SHORT,
+                            reinterpret_cast<const void*>(uintptr_t(firstQuad) * 6 * sizeof(uint16_t)));
         else
             gl.DrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_SHORT,
                             reinterpret_cast<const void*>(uintptr_t(c.firstIndex) * sizeof(uint16_t)));
     }
     commands_.clear();
-    vertexCount_ = indexCount_ = 0;
+    gatherBytes_ = indexCount_ = 0;
+}
+
+void GLRenderer::useProgram(unsigned program) {
+    if (program == boundProgram_) return;
+    gl_->UseProgram(program);
+    boundProgram_ = program;
 }
 
 void GLRenderer::bindTexture(unsigned texture) {

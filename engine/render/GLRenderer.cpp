@@ -46,15 +46,7 @@ void main() {
 }
 )";
 
-// Texture coordinates need more than mediump on large pictures where the device offers it.
 const char* kFragmentShader = R"(
-#ifdef GL_ES
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
-#endif
 uniform sampler2D u_tex;
 varying vec4 v_color;
 varying vec2 v_uv;
@@ -62,6 +54,35 @@ void main() {
     gl_FragColor = texture2D(u_tex, v_uv) * v_color;
 }
 )";
+
+// Point sprites: one vertex a particle, the picture spread over the point by gl_PointCoord. Its
+// rows run down the screen; framebuffers hold their rows top first, so there they are flipped.
+const char* kPointVertexShader = R"(
+attribute vec2 a_pos;
+attribute vec4 a_color;
+attribute float a_size;
+uniform vec4 u_xform;
+uniform vec2 u_point;
+varying vec4 v_color;
+void main() {
+    gl_Position = vec4(a_pos * u_xform.xy + u_xform.zw, 0.0, 1.0);
+    gl_PointSize = a_size * u_point.x;
+    v_color = vec4(a_color.rgb * a_color.a, a_color.a);
+}
+)";
+
+const char* kPointFragmentShader = R"(
+uniform sampler2D u_tex;
+uniform vec2 u_point;
+varying vec4 v_color;
+void main() {
+    vec2 uv = vec2(gl_PointCoord.x, mix(gl_PointCoord.y, 1.0 - gl_PointCoord.y, u_point.y));
+    gl_FragColor = texture2D(u_tex, uv) * v_color;
+}
+)";
+
+// Desktop GL draws point sprites only with these on; GL ES always does.
+constexpr GLenum kGLVertexProgramPointSize = 0x8642, kGLPointSprite = 0x8861;
 
 }  // namespace
 
@@ -75,6 +96,63 @@ bool gl::Api::load(std::string* why) {
     WW_GL_FUNCTIONS(WW_GL_LOAD)
 #undef WW_GL_LOAD
     return true;
+}
+
+GLuint linkProgram(gl::Api& gl, const char* vertexShader, const char* fragmentShader, std::string* why,
+                   const char* thirdAttrib) {
+    // Texture coordinates need more than mediump on large pictures where the device offers it.
+    static const char* const kPrecision = R"(
+#ifdef GL_ES
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+#endif
+)";
+    auto compile = [&](GLenum kind, const char* src) -> GLuint {
+        GLuint s = gl.CreateShader(kind);
+        const char* parts[2] = {kPrecision, src};
+        if (kind == GL_FRAGMENT_SHADER) gl.ShaderSource(s, 2, parts, nullptr);
+        else gl.ShaderSource(s, 1, &src, nullptr);
+        gl.CompileShader(s);
+        GLint ok = 0;
+        gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[512] = {};
+            gl.GetShaderInfoLog(s, sizeof log - 1, nullptr, log);
+            *why = std::string("shader: ") + log;
+            gl.DeleteShader(s);
+            return 0;
+        }
+        return s;
+    };
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexShader);
+    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragmentShader) : 0;
+    if (!fs) {
+        if (vs) gl.DeleteShader(vs);
+        return 0;
+    }
+    GLuint program = gl.CreateProgram();
+    gl.AttachShader(program, vs);
+    gl.AttachShader(program, fs);
+    gl.BindAttribLocation(program, kPosAttrib, "a_pos");
+    gl.BindAttribLocation(program, kColorAttrib, "a_color");
+    gl.BindAttribLocation(program, kUvAttrib, thirdAttrib);
+    gl.BindAttribLocation(program, kDarkAttrib, "a_dark");
+    gl.LinkProgram(program);
+    gl.DeleteShader(vs);
+    gl.DeleteShader(fs);
+    GLint linked = 0;
+    gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char log[512] = {};
+        gl.GetProgramInfoLog(program, sizeof log - 1, nullptr, log);
+        *why = std::string("shader program: ") + log;
+        gl.DeleteProgram(program);
+        return 0;
+    }
+    return program;
 }
 
 GLRenderer::GLRenderer() : gl_(std::make_unique<Api>()) {}
@@ -211,6 +289,7 @@ void GLRenderer::resetGraphicsState() {
     // program are set again, and the record of what is bound starts afresh.
     Api& gl = *gl_;
     gl.UseProgram(program_);
+    boundProgram_ = program_;
     gl.Uniform1i(gl.GetUniformLocation(program_, "u_tex"), 0);
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindTexture(GL_TEXTURE_2D, white_);
@@ -240,48 +319,48 @@ bool GLRenderer::makeCurrent() {
     return true;
 }
 
+bool GLRenderer::pointProgramReady() {
+    if (pointProgram_) return true;
+    if (pointProgramFailed_ || !makeCurrent()) return false;
+    Api& gl = *gl_;
+    std::string why;
+    pointProgram_ = linkProgram(gl, kPointVertexShader, kPointFragmentShader, &why, "a_size");
+    if (!pointProgram_) {
+        // Particles draw as quads instead, which look the same.
+        pointProgramFailed_ = true;
+        logWarning("[render] no point sprites: %s", why.c_str());
+        return false;
+    }
+    useProgram(pointProgram_);
+    pointXformUniform_ = unsigned(gl.GetUniformLocation(pointProgram_, "u_xform"));
+    pointScaleUniform_ = unsigned(gl.GetUniformLocation(pointProgram_, "u_point"));
+    gl.Uniform1i(gl.GetUniformLocation(pointProgram_, "u_tex"), 0);
+    if (driver_ == "opengl") {
+        gl.Enable(kGLVertexProgramPointSize);
+        gl.Enable(kGLPointSprite);
+    }
+    GLfloat range[2] = {1, 1};
+    gl.GetFloatv(GL_ALIASED_POINT_SIZE_RANGE, range);
+    if (GLenum e = gl.GetError(); e != GL_NO_ERROR || !(range[0] >= 0) || !(range[1] >= range[0])) {
+        pointProgramFailed_ = true;
+        logWarning("[render] no point sprites: GL error %u or point sizes %g..%g", unsigned(e), double(range[0]),
+                   double(range[1]));
+        return false;
+    }
+    // Sizes below one pixel are raised to one: a point that small would no longer match its quad.
+    pointRange_[0] = std::max(1.0f, range[0]);
+    pointRange_[1] = range[1];
+    setTargetUniforms();
+    return true;
+}
+
 bool GLRenderer::initGL(std::string* why) {
     Api& gl = *gl_;
     if (!gl.load(why)) return false;
-    auto compile = [&](GLenum kind, const char* src) -> GLuint {
-        GLuint s = gl.CreateShader(kind);
-        gl.ShaderSource(s, 1, &src, nullptr);
-        gl.CompileShader(s);
-        GLint ok = 0;
-        gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            char log[512] = {};
-            gl.GetShaderInfoLog(s, sizeof log - 1, nullptr, log);
-            *why = std::string("shader: ") + log;
-            gl.DeleteShader(s);
-            return 0;
-        }
-        return s;
-    };
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader) : 0;
-    if (!fs) {
-        if (vs) gl.DeleteShader(vs);
-        return false;
-    }
-    program_ = gl.CreateProgram();
-    gl.AttachShader(program_, vs);
-    gl.AttachShader(program_, fs);
-    gl.BindAttribLocation(program_, kPosAttrib, "a_pos");
-    gl.BindAttribLocation(program_, kColorAttrib, "a_color");
-    gl.BindAttribLocation(program_, kUvAttrib, "a_uv");
-    gl.LinkProgram(program_);
-    gl.DeleteShader(vs);
-    gl.DeleteShader(fs);
-    GLint linked = 0;
-    gl.GetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char log[512] = {};
-        gl.GetProgramInfoLog(program_, sizeof log - 1, nullptr, log);
-        *why = std::string("shader program: ") + log;
-        return false;
-    }
+    program_ = linkProgram(gl, kVertexShader, kFragmentShader, why);
+    if (!program_) return false;
     gl.UseProgram(program_);
+    boundProgram_ = program_;
     xformUniform_ = unsigned(gl.GetUniformLocation(program_, "u_xform"));
     gl.Uniform1i(gl.GetUniformLocation(program_, "u_tex"), 0);
 
@@ -351,6 +430,8 @@ GLRenderer::~GLRenderer() {
             gl.DeleteBuffers(1, &quadIndexBuffer_);
         }
         if (program_) gl.DeleteProgram(program_);
+        if (pointProgram_) gl.DeleteProgram(pointProgram_);
+        releaseTwoColor();
     }
     if (context_) SDL_GL_DeleteContext(context_);
     if (currentContext == this) currentContext = nullptr;
@@ -426,6 +507,8 @@ void GLRenderer::endFrame() {
     // Nothing swaps an offscreen frame: finishing it keeps Mesa from queueing frames up.
     if (frameFbo_) gl_->Finish();
     else SDL_GL_SwapWindow(window_);
+    // What the first frame does not need is made once it is shown.
+    if (frame_ == 1) pointProgramReady();
 }
 
 void GLRenderer::applyTarget() {
@@ -433,12 +516,24 @@ void GLRenderer::applyTarget() {
     Api& gl = *gl_;
     gl.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     gl.Viewport(0, 0, GLsizei(t.width), GLsizei(t.height));
+    setTargetUniforms();
+    applyClip();
+}
+
+void GLRenderer::setTargetUniforms() {
+    const TargetState& t = target();
+    Api& gl = *gl_;
     // Design units to clip space. Pictures drawn into keep their rows top first, as uploaded ones do,
     // so a framebuffer's first row is the top: y is flipped there, not on the window.
     const float kx = 2 * t.sx / t.width, ky = 2 * t.sy / t.height;
-    if (t.fbo) gl.Uniform4f(GLint(xformUniform_), kx, -ky, -1, 1);
-    else gl.Uniform4f(GLint(xformUniform_), kx, ky, -1, -1);
-    applyClip();
+    const float xf[4] = {kx, t.fbo ? -ky : ky, -1, t.fbo ? 1.0f : -1.0f};
+    if (pointProgram_) {
+        useProgram(pointProgram_);
+        gl.Uniform4f(GLint(pointXformUniform_), xf[0], xf[1], xf[2], xf[3]);
+        gl.Uniform2f(GLint(pointScaleUniform_), t.sx, t.fbo ? 1.0f : 0.0f);
+    }
+    useProgram(program_);
+    gl.Uniform4f(GLint(xformUniform_), xf[0], xf[1], xf[2], xf[3]);
 }
 
 void GLRenderer::applyClip() {

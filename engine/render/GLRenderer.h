@@ -50,20 +50,36 @@ public:
                        const uint16_t* indices, int indexCount) override;
     void pushClip(const Rect& designRect) override;
     void popClip() override;
+    // Drawn at once, after what was gathered before, by a second program made on first use
+    // (GLTwoColor.cpp), so pictures without a dark colour never pay for it.
+    void drawTwoColorTriangles(Texture* tex, BlendFunc blend, const Vertex* v, const Color4B* dark, int vertexCount,
+                               const uint16_t* indices, int indexCount) override;
 
     // Four vertices a quad (bottom-left, bottom-right, top-left, top-right), drawn over the shared
     // quad index buffer.
     void drawQuads(Texture* tex, BlendFunc blend, const Vertex* v, int quadCount) override;
+    // Written straight into the storage the frame's upload is made from.
+    Vertex* beginQuads(Texture* tex, BlendFunc blend, int quadCount) override;
+    void endQuads(int written) override;
+    bool drawsPoints(float minSize, float maxSize) override;
+    PointVertex* beginPoints(Texture* tex, BlendFunc blend, int count) override;
+    void endPoints(int written) override;
+    // Point sprites on (the default) or off, in which case drawsPoints always says no: for comparing.
+    void setPointSprites(bool on) { pointSprites_ = on; }
+    // The point sizes GL draws, in pixels (GL_ALIASED_POINT_SIZE_RANGE).
+    float minPointSize() const { return pointRange_[0]; }
+    float maxPointSize() const { return pointRange_[1]; }
 
     // Sets every piece of GL state the renderer relies on again and forgets what it thought was
     // bound. Runs on each "event_come_to_foreground" (a later renderer initialisation).
     void resetGraphicsState();
     int graphicsResets() const { return graphicsResets_; }
 
-    // Counts since beginFrame: GL draw calls and triangles.
+    // Counts since beginFrame: GL draw calls, triangles and point sprites.
     struct Stats {
         uint32_t batches = 0;
         uint32_t triangles = 0;
+        uint32_t points = 0;
     };
     const Stats& stats() const { return stats_; }
 
@@ -86,20 +102,26 @@ public:
 private:
     struct GpuTexture;
     struct Api;
+    struct TwoColor;
+    bool initTwoColor();
+    void releaseTwoColor();
     struct TargetState {
         unsigned fbo = 0;                // 0: the window
         float width = 0, height = 0;     // pixels
         float sx = 1, sy = 1;            // design units to pixels
         std::vector<Rect> clips;         // pixel rectangles, origin top left, already intersected
     };
-    // A run of triangles with one texture, blend function and scissor, over vertices of its own.
+    // How a command's vertices are drawn: over the shared quad index buffer, over indices of its
+    // own (quads that met triangles become these), or as point sprites (PointVertex).
+    enum class Kind : uint8_t { Quads, Triangles, Points };
+    // A run of one kind with one texture, blend function and scissor, over vertices of its own.
     struct Command {
         unsigned texture = 0;
         BlendFunc blend;
         int scissor[4] = {0, 0, 0, 0};  // GL window coordinates; w < 0: no scissor
-        uint32_t firstVertex = 0, vertexCount = 0;
-        uint32_t firstIndex = 0, indexCount = 0;  // into indices_; unused while quads
-        bool quads = true;                        // the shared quad index buffer draws it
+        uint32_t firstByte = 0, vertexCount = 0;  // into gather_
+        uint32_t firstIndex = 0, indexCount = 0;  // into indices_; Triangles only
+        Kind kind = Kind::Quads;
     };
 
     GLRenderer();
@@ -122,7 +144,16 @@ private:
     void bindTexture(unsigned texture);
     void setBlend(BlendFunc b);
     // The command the next `vertexCount` vertices of this state go to; null while clipped away.
-    Command* commandFor(unsigned texture, BlendFunc blend, int vertexCount, bool quads);
+    Command* commandFor(unsigned texture, BlendFunc blend, int vertexCount, Kind kind);
+    // Room for `bytes` more in gather_, at gatherBytes_.
+    uint8_t* gatherRoom(size_t bytes);
+    void appendQuadIndices(Command& c, uint32_t firstVertex, uint32_t quads);
+    bool drawOneQuad(Texture* tex, BlendFunc blend, const Vertex* v);
+    void gatherQuads(Texture* tex, BlendFunc blend, const Vertex* v, int quadCount);
+    // Compiles the point sprite program the first time it is wanted; false when GL refuses it.
+    bool pointProgramReady();
+    void useProgram(unsigned program);
+    void setTargetUniforms();
     void submit();
     void releaseIdleTextures();
     // True when the bounds of these vertices miss the current target altogether.
@@ -137,6 +168,12 @@ private:
     void* context_ = nullptr;  // SDL_GLContext
     std::unique_ptr<Api> gl_;
     unsigned program_ = 0, xformUniform_ = 0;
+    // Point sprites: their own program, made after the first frame (or when first wanted).
+    unsigned pointProgram_ = 0, pointXformUniform_ = 0, pointScaleUniform_ = 0;
+    bool pointProgramFailed_ = false, pointSprites_ = true;
+    float pointRange_[2] = {1, 1};
+    unsigned boundProgram_ = 0;
+    std::unique_ptr<TwoColor> twoColor_;
     // Submissions take turns over a few vertex and index buffers, so the one written to is never
     // one the GPU may still be reading.
     static constexpr int kBufferRing = 3;
@@ -154,11 +191,16 @@ private:
     Stats stats_;
     uint64_t frame_ = 0;
 
-    // What the current submission gathers; cleared, never freed, after each.
-    std::vector<GLVertex> verts_;  // grows, never shrinks; vertexCount_ of it in use
+    // What the current submission gathers; cleared, never freed, after each. Vertices of every
+    // kind share one byte store (GLVertex and PointVertex, both 4-byte aligned), uploaded at once.
+    std::vector<uint8_t> gather_;  // grows, never shrinks; gatherBytes_ of it in use
     std::vector<uint16_t> indices_;
     std::vector<Command> commands_;
-    uint32_t vertexCount_ = 0, indexCount_ = 0;
+    uint32_t gatherBytes_ = 0, indexCount_ = 0;
+    // The command a beginQuads or beginPoints is writing into, and whether it made it.
+    Command* inPlace_ = nullptr;
+    bool inPlaceNew_ = false;
+    uint32_t inPlaceRoom_ = 0;
     unsigned boundTexture_ = 0, boundIndexBuffer_ = 0;
     BlendFunc boundBlend_{-1, -1};
     int boundScissor_[4] = {0, 0, -1, -1};

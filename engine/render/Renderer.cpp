@@ -31,6 +31,19 @@ void Renderer::drawQuads(Texture* tex, BlendFunc blend, const Vertex* v, int qua
     }
 }
 
+Vertex* Renderer::beginQuads(Texture* tex, BlendFunc blend, int quadCount) {
+    inPlaceTexture_ = tex;
+    inPlaceBlend_ = blend;
+    inPlace_.resize(size_t(std::clamp(quadCount, 0, kMaxQuadsInPlace)) * 4);
+    return inPlace_.data();
+}
+
+void Renderer::endQuads(int written) {
+    written = std::clamp(written, 0, int(inPlace_.size() / 4));
+    if (written > 0) drawQuads(inPlaceTexture_, inPlaceBlend_, inPlace_.data(), written);
+    inPlaceTexture_ = nullptr;
+}
+
 void Renderer::drawQuad(Texture* tex, BlendFunc blend, const Vertex quad[4]) { drawQuads(tex, blend, quad, 1); }
 
 void Renderer::drawSolidRect(const AffineTransform& world, const Rect& r, Color4B c) {

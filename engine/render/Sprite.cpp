@@ -83,6 +83,17 @@ void Sprite::setTexture(Texture* tex) {
     if (tex) tex->retain();
     if (texture_) texture_->release();
     texture_ = tex;
+    updateUV();
+}
+
+void Sprite::updateUV() {
+    uv_[0] = 0, uv_[1] = 1, uv_[2] = 0, uv_[3] = 1;
+    const float tw = texture_ ? float(texture_->width()) : 0, th = texture_ ? float(texture_->height()) : 0;
+    // A picture of no size draws the placeholder, whole.
+    if (tw > 0 && th > 0) {
+        uv_[0] = rect_.minX() / tw, uv_[1] = rect_.maxX() / tw;
+        uv_[2] = rect_.minY() / th, uv_[3] = rect_.maxY() / th;
+    }
 }
 
 void Sprite::setTexture(const std::string& file) {
@@ -95,27 +106,24 @@ void Sprite::setTexture(const std::string& file) {
 void Sprite::setTextureRect(const Rect& r) {
     rect_ = r;
     setContentSize(r.size);
+    updateUV();
 }
 
 void Sprite::draw(Renderer& r, const AffineTransform& world) {
     if (!texture_ || r.isNull() || opacity_ == 0) return;
-    float tw = float(texture_->width()), th = float(texture_->height());
-    float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
-    // A picture of no size draws the placeholder, whole.
-    if (tw > 0 && th > 0) {
-        u0 = rect_.minX() / tw, u1 = rect_.maxX() / tw;
-        v0 = rect_.minY() / th, v1 = rect_.maxY() / th;
-    }
+    float u0 = uv_[0], u1 = uv_[1], v0 = uv_[2], v1 = uv_[3];
     if (flipX_) std::swap(u0, u1);
     if (flipY_) std::swap(v0, v1);
-    float w = contentSize_.width, h = contentSize_.height;
-    Color4B c{color_.r, color_.g, color_.b, opacity_};
-    // Bottom-left, bottom-right, top-left, top-right; texture rows run top to bottom.
-    Vertex q[4] = {{world.apply({0, 0}), c, {u0, v1}},
-                   {world.apply({w, 0}), c, {u1, v1}},
-                   {world.apply({0, h}), c, {u0, v0}},
-                   {world.apply({w, h}), c, {u1, v0}}};
-    r.drawQuad(texture_, blend_, q);
+    const float w = contentSize_.width, h = contentSize_.height;
+    const Color4B c{color_.r, color_.g, color_.b, opacity_};
+    const AffineTransform& m = world;
+    // The corners (0, 0), (w, 0), (0, h), (w, h) through the transform, as apply() gives them:
+    // bottom-left, bottom-right, top-left, top-right; texture rows run top to bottom.
+    const Vertex q[4] = {{{m.tx, m.ty}, c, {u0, v1}},
+                         {{m.a * w + m.tx, m.b * w + m.ty}, c, {u1, v1}},
+                         {{m.c * h + m.tx, m.d * h + m.ty}, c, {u0, v0}},
+                         {{m.a * w + m.c * h + m.tx, m.b * w + m.d * h + m.ty}, c, {u1, v0}}};
+    r.drawQuads(texture_, blend_, q, 1);
 }
 
 }  // namespace ww

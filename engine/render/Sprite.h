@@ -45,9 +45,13 @@ public:
 
     void draw(Renderer& r, const AffineTransform& world) override;
 
+private:
+    void updateUV();
+
 protected:
     Texture* texture_ = nullptr;
     Rect rect_;
+    float uv_[4] = {0, 1, 0, 1};  // u0, u1, v0, v1 of rect_ on texture_, unflipped
     bool flipX_ = false, flipY_ = false;
     BlendFunc blend_ = BlendFunc::alpha();
 };

@@ -23,6 +23,7 @@ Texture* Texture::createFromPixels(int w, int h, std::vector<uint8_t> rgba, cons
     rgba.resize(size_t(w) * size_t(h) * 4);
     t->pixels_ = std::move(rgba);
     t->decoded_ = true;
+    t->noteBorder();
     t->autorelease();
     return t;
 }
@@ -33,6 +34,18 @@ void Texture::setPixels(std::vector<uint8_t> rgba) {
     decoded_ = true;
     path_.clear();  // no longer what the file holds
     ++version_;
+    noteBorder();
+}
+
+void Texture::noteBorder() {
+    clearBorder_ = false;
+    if (width_ <= 0 || height_ <= 0 || pixels_.size() < byteSize()) return;
+    auto clear = [&](int x, int y) { return pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4 + 3] <= 2; };
+    for (int x = 0; x < width_; ++x)
+        if (!clear(x, 0) || !clear(x, height_ - 1)) return;
+    for (int y = 0; y < height_; ++y)
+        if (!clear(0, y) || !clear(width_ - 1, y)) return;
+    clearBorder_ = true;
 }
 
 std::vector<uint8_t> Texture::takePixels() {
@@ -72,7 +85,10 @@ const std::vector<uint8_t>& Texture::pixels() {
     std::string why;
     auto data = files::readFile(path_, files::kMaxFileBytes, &why);
     int w = 0, h = 0;
-    if (data && decodeImage(*data, &pixels_, &w, &h, &why) && w == width_ && h == height_) return pixels_;
+    if (data && decodeImage(*data, &pixels_, &w, &h, &why) && w == width_ && h == height_) {
+        noteBorder();
+        return pixels_;
+    }
     if (data && why.empty()) why = "size differs from its header";
     logWarning("[texture] cannot decode \"%s\": %s; drawing the placeholder", name_.c_str(), why.c_str());
     // No pixels: the renderer draws the one small shared placeholder, whatever size the header claimed.

@@ -38,6 +38,10 @@ public:
     // give them back; pixels() decodes the file again.
     void releasePixels();
     uint64_t version() const { return version_; }
+    // True when the picture's outermost pixels are clear (alpha at most 2 of 255), as a round
+    // particle's are: drawn as a point sprite or as a quad, the edge pixels a rasteriser may give
+    // to either then show nothing. Known once the pixels were decoded; false before.
+    bool hasClearBorder() const { return clearBorder_; }
 
     // Back-end data (a GPU texture); owned and freed by the renderer that made it.
     void* backendHandle = nullptr;
@@ -50,7 +54,9 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     bool decoded_ = false;
+    bool clearBorder_ = false;
     uint64_t version_ = 1;
+    void noteBorder();
 };
 
 class TextureCache {

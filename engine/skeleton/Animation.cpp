@@ -137,13 +137,34 @@ float setupComponent(const SlotData& d, int c) {
 
 }  // namespace
 
+namespace {
+// A rotation `alpha` of the way from `from` to `to` (degrees), the short way round; in a crossfade
+// `memory` keeps the last turn, and once that was more than a right angle one way the fade keeps
+// going that way.
+float mixRotation(float from, float to, float alpha, float* memory) {
+    float turn = skel::wrapDegrees(to - from);
+    if (memory) {
+        if (std::fabs(*memory) > 90 && (turn < 0) != (*memory < 0)) turn += turn < 0 ? 360 : -360;
+        *memory = turn;
+    }
+    return from + turn * alpha;
+}
+}  // namespace
+
 void BoneTimeline::apply(Skeleton& skeleton, float time, const TimelineApply& how) const {
     Bone& target = skeleton.bones[size_t(bone)];
     const BoneData& setup = *target.data;
     float v[2];
     if (evaluateCurves(curves, time, v) < 0) {
-        if (how.blend == MixBlend::Setup)
-            for (int c = 0; c < curves.channels; ++c) target.*kBoneField[int(props[c])] = setup.*kSetupField[int(props[c])];
+        if (how.blend == MixBlend::Current) return;
+        for (int c = 0; c < curves.channels; ++c) {
+            BoneProperty p = props[c];
+            float s = setup.*kSetupField[int(p)];
+            float& field = target.*kBoneField[int(p)];
+            if (how.blend == MixBlend::Setup || how.alpha >= 1) field = s;
+            else if (p == BoneProperty::Rotate) field = mixRotation(field, s, how.alpha, how.rotationMemory);
+            else field += (s - field) * how.alpha;
+        }
         return;
     }
     for (int c = 0; c < curves.channels; ++c) {
@@ -154,16 +175,10 @@ void BoneTimeline::apply(Skeleton& skeleton, float time, const TimelineApply& ho
         float& field = target.*kBoneField[int(p)];
         if (how.alpha >= 1) {
             field = keyed;
+        } else if (p == BoneProperty::Rotate && (how.rotationMemory || how.blend != MixBlend::Setup)) {
+            field = mixRotation(how.blend == MixBlend::Setup ? s : field, keyed, how.alpha, how.rotationMemory);
         } else if (how.blend == MixBlend::Setup) {
             field = s + (keyed - s) * how.alpha;
-        } else if (p == BoneProperty::Rotate) {
-            float turn = skel::wrapDegrees(keyed - field);
-            if (float* last = how.rotationMemory) {
-                // Once a crossfade has turned more than a right angle one way, it keeps going that way.
-                if (std::fabs(*last) > 90 && (turn < 0) != (*last < 0)) turn += turn < 0 ? 360 : -360;
-                *last = turn;
-            }
-            field += turn * how.alpha;
         } else {
             field += (keyed - field) * how.alpha;
         }
@@ -176,9 +191,12 @@ void SlotColorTimeline::apply(Skeleton& skeleton, float time, const TimelineAppl
     Slot& s = skeleton.slots[size_t(slot)];
     float v[7];
     if (curves.evaluate(time, v) < 0) {
-        if (how.blend == MixBlend::Setup)
-            for (int c = 0; c < curves.channels; ++c)
-                colorComponent(s, components[c]) = setupComponent(*s.data, components[c]);
+        if (!toSetupBeforeFirst(how.blend)) return;
+        for (int c = 0; c < curves.channels; ++c) {
+            float& field = colorComponent(s, components[c]);
+            float setup = setupComponent(*s.data, components[c]);
+            field = how.blend == MixBlend::Setup || how.alpha >= 1 ? setup : field + (setup - field) * how.alpha;
+        }
         return;
     }
     for (int c = 0; c < curves.channels; ++c) {
@@ -194,7 +212,7 @@ void AttachmentTimeline::apply(Skeleton& skeleton, float time, const TimelineApp
     Slot& s = skeleton.slots[size_t(slot)];
     int i = how.mixingOut ? -1 : keyBefore(times, time);
     if (i < 0) {
-        if (how.blend == MixBlend::Setup && s.attachmentName != s.data->attachment)
+        if (toSetupBeforeFirst(how.blend) && s.attachmentName != s.data->attachment)
             skeleton.setAttachment(slot, s.data->attachment);
         return;
     }
@@ -205,11 +223,49 @@ void AttachmentTimeline::apply(Skeleton& skeleton, float time, const TimelineApp
 void DrawOrderTimeline::apply(Skeleton& skeleton, float time, const TimelineApply& how) const {
     int i = how.mixingOut ? -1 : keyBefore(times, time);
     if (i < 0 || orders[size_t(i)].empty()) {
-        if (i >= 0 || how.blend == MixBlend::Setup)
+        if (i >= 0 || toSetupBeforeFirst(how.blend))
             for (size_t k = 0; k < skeleton.drawOrder.size(); ++k) skeleton.drawOrder[k] = int(k);
         return;
     }
     skeleton.drawOrder = orders[size_t(i)];
+}
+
+void SequenceTimeline::apply(Skeleton& skeleton, float time, const TimelineApply& how) const {
+    Slot& s = skeleton.slots[size_t(slot)];
+    const Attachment* shown = s.attachment;
+    if (!shown || (shown != attachment && shown->timelineAttachment != attachment)) return;
+    int i = how.mixingOut ? -1 : keyBefore(times, time);
+    if (i < 0) {
+        if (how.mixingOut ? how.blend == MixBlend::Setup : toSetupBeforeFirst(how.blend)) s.sequenceIndex = -1;
+        return;
+    }
+    if (!attachment->sequence) return;
+    const int count = int(attachment->sequence->frames.size());
+    int index = indices[size_t(i)];
+    const Mode mode = modes[size_t(i)];
+    const float delay = delays[size_t(i)];
+    if (mode != Mode::Hold && delay > 0) {
+        // A small bias, so a time exactly on a frame boundary shows the later frame.
+        double steps = std::floor(double(time - times[size_t(i)]) / double(delay) + 0.0001);
+        index += int(std::min(steps, double(1 << 30)));
+        const int turn = count * 2 - 2;  // frames in one ping-pong round trip
+        switch (mode) {
+        case Mode::Once: index = std::min(count - 1, index); break;
+        case Mode::Loop: index %= count; break;
+        case Mode::Pingpong:
+            index = turn == 0 ? 0 : index % turn;
+            if (index >= count) index = turn - index;
+            break;
+        case Mode::OnceReverse: index = std::max(count - 1 - index, 0); break;
+        case Mode::LoopReverse: index = count - 1 - index % count; break;
+        case Mode::PingpongReverse:
+            index = turn == 0 ? 0 : (index + count - 1) % turn;
+            if (index >= count) index = turn - index;
+            break;
+        case Mode::Hold: break;
+        }
+    }
+    s.sequenceIndex = index;
 }
 
 // --- animation --------------------------------------------------------------------------------

@@ -37,9 +37,13 @@ struct Curves {
     size_t frameCount() const { return times.size(); }
 };
 
-// From what a weighted timeline blends: the setup value (and the setup value before its first key),
-// or the value the skeleton has now (left alone before the first key).
-enum class MixBlend : uint8_t { Setup, Current };
+// From what a weighted timeline blends: the setup value (and the setup value before its first key);
+// the value the skeleton has now, toward the setup value before the first key (an entry fading in on
+// the first track over one that keys the same property); or the value the skeleton has now, left
+// alone before the first key.
+enum class MixBlend : uint8_t { Setup, First, Current };
+// Whether a timeline before its first key returns its property to the setup value (at its alpha).
+inline bool toSetupBeforeFirst(MixBlend b) { return b != MixBlend::Current; }
 
 struct TimelineApply {
     float alpha = 1;  // 0..1: how far from the blend's starting value toward the keyed one
@@ -56,7 +60,7 @@ struct TimelineApply {
 // same thing.
 enum class PropertyKind : uint8_t {
     Rotate, X, Y, ScaleX, ScaleY, ShearX, ShearY, Inherit, Rgb, Alpha, Dark, Attachment, Deform, DrawOrder,
-    Ik, Transform, PathPosition, PathSpacing, PathMix, Physics
+    Ik, Transform, PathPosition, PathSpacing, PathMix, Physics, Sequence
 };
 inline uint32_t propertyId(PropertyKind k, uint32_t index) { return uint32_t(k) << 24 | (index & 0xffffff); }
 
@@ -121,6 +125,20 @@ public:
     std::vector<float> offsets;  // length per key
     void apply(Skeleton& skeleton, float time, const TimelineApply& how) const override;
     float lastTime() const override { return curves.times.empty() ? 0 : curves.times.back(); }
+};
+
+// 4.1+: which frame of its sequence an attachment shows, for the slot while it shows that attachment
+// (or a linked mesh taking its keys). From each key the frames advance every `delay` seconds.
+class SequenceTimeline : public Timeline {
+public:
+    enum class Mode : uint8_t { Hold, Once, Loop, Pingpong, OnceReverse, LoopReverse, PingpongReverse };
+    int slot = 0;
+    const Attachment* attachment = nullptr;
+    std::vector<float> times, delays;
+    std::vector<int> indices;
+    std::vector<Mode> modes;
+    void apply(Skeleton& skeleton, float time, const TimelineApply& how) const override;
+    float lastTime() const override { return times.empty() ? 0 : times.back(); }
 };
 
 // 4.2: which parts of its parent's transform a bone takes on. Stepped.

@@ -91,9 +91,11 @@ void AnimationState::disposeEntry(TrackEntry* e) {
 }
 
 void AnimationState::endEntry(TrackEntry* e) {
+    modesChanged_ = true;
     while (e) {
         TrackEntry* from = e->mixingFrom;
         e->mixingFrom = nullptr;
+        e->mixingTo = nullptr;
         queueEvent(AnimationEvent::Type::End, e);
         disposeEntry(e);
         e = from;
@@ -131,16 +133,23 @@ void AnimationState::setCurrent(int i, TrackEntry* entry) {
     Track& t = tracks_[size_t(i)];
     TrackEntry* from = t.current;
     t.current = entry;
-    t.chainChanged = true;
+    modesChanged_ = true;
     if (from) {
         queueEvent(AnimationEvent::Type::Interrupt, from);
         if (from->lastTrackTime_ < 0) {
             // Never posed anything: nothing to fade out, so the new entry takes over what it faded from.
-            entry->mixingFrom = from->mixingFrom;
+            TrackEntry* older = from->mixingFrom;
             from->mixingFrom = nullptr;
             endEntry(from);
-        } else {
-            entry->mixingFrom = from;
+            from = older;
+        }
+        // Cut short while fading in: it fades out from the share it had reached.
+        if (from && from->mixingFrom && from->mixDuration > 0)
+            entry->interruptAlpha_ *= std::min(1.0f, from->mixTime / from->mixDuration);
+        entry->mixingFrom = from;
+        if (from) {
+            from->mixingTo = entry;
+            from->rotationMemory_.clear();
         }
         int depth = 0;
         for (TrackEntry* e = entry; e->mixingFrom; e = e->mixingFrom)
@@ -160,7 +169,9 @@ TrackEntry* AnimationState::setAnimation(int i, const std::string& name, bool lo
     if (!anim) return nullptr;
     for (TrackEntry* q : t->queue) disposeEntry(q);
     t->queue.clear();
-    TrackEntry* e = newEntry(i, anim, loop, t->current);
+    // An entry never posed is dropped, so the crossfade is from the one beneath it.
+    const TrackEntry* from = t->current && t->current->lastTrackTime_ < 0 ? t->current->mixingFrom : t->current;
+    TrackEntry* e = newEntry(i, anim, loop, from);
     setCurrent(i, e);
     drain();
     return e;
@@ -248,26 +259,17 @@ size_t AnimationState::queuedCount(int i) const {
     return tracks_[size_t(i)].queue.size();
 }
 
-// --- update -----------------------------------------------------------------------------------
+// --- update ---------------------------------------------------------------------------------
 
 void AnimationState::update(float dt) {
     if (!std::isfinite(dt) || dt < 0) return;
+    ++serial_;
     dt *= timeScale_;
     for (size_t ti = 0; ti < tracks_.size(); ++ti) {
         Track& t = tracks_[ti];
         TrackEntry* cur = t.current;
         if (!cur) continue;
-        // Fading-out entries go on playing; an entry whose crossfade is done lets them go.
-        for (TrackEntry* e = cur; e->mixingFrom; e = e->mixingFrom) {
-            if (e->mixFinished_) {
-                endEntry(e->mixingFrom);
-                e->mixingFrom = nullptr;
-                t.chainChanged = true;
-                break;
-            }
-            e->mixTime += dt;
-            e->mixingFrom->trackTime += dt * e->mixingFrom->timeScale;
-        }
+        if (cur->mixingFrom) updateMixingFrom(t, cur, dt);
         float d = dt * cur->timeScale;
         if (cur->delay > 0) {
             cur->delay -= d;
@@ -291,128 +293,218 @@ void AnimationState::update(float dt) {
     drain();
 }
 
+// Advances the entries fading out under `to`, oldest first, and lets one go once the entry over it
+// has been posed with its crossfade complete. An entry that is itself fading out stays while any of
+// its weight remains (a held value fading with a newer entry); under the entry playing now it goes
+// at once, as that entry then covers everything it keys.
+bool AnimationState::updateMixingFrom(Track& t, TrackEntry* to, float dt) {
+    TrackEntry* from = to->mixingFrom;
+    if (!from) return true;
+    bool finished = updateMixingFrom(t, from, dt);
+    if (to->lastTrackTime_ >= 0 && to->mixTime >= to->mixDuration) {
+        if (from->totalAlpha_ <= 0 || to->mixDuration <= 0 || to == t.current) {
+            to->mixingFrom = from->mixingFrom;
+            if (from->mixingFrom) from->mixingFrom->mixingTo = to;
+            to->interruptAlpha_ = from->interruptAlpha_;
+            from->mixingFrom = nullptr;
+            endEntry(from);
+        }
+        return finished;
+    }
+    from->trackTime += dt * from->timeScale;
+    to->mixTime += dt;
+    return false;
+}
+
 // --- apply ------------------------------------------------------------------------------------
 
-void AnimationState::computeHold(TrackEntry* current) {
-    TrackEntry* chain[kMaxMixDepth + 1];
-    int n = 0;
-    for (TrackEntry* e = current; e && n <= kMaxMixDepth; e = e->mixingFrom) chain[n++] = e;
-    std::reverse(chain, chain + n);
-    for (int k = 0; k < n; ++k) {
-        TrackEntry* e = chain[k];
-        const auto& tls = e->animation->timelines;
-        e->holdMask_.assign(tls.size(), 0);
-        e->first_.assign(tls.size(), 1);
-        if (n > 1 && e->rotationMemory_.size() != tls.size()) e->rotationMemory_.assign(tls.size(), 0);
-        for (size_t ti = 0; ti < tls.size(); ++ti) {
-            for (int j = k + 1; j < n; ++j)
-                if (chain[j]->animation->keysAnyOf(*tls[ti])) e->holdMask_[ti] |= uint8_t(1u << (j - k - 1));
-            for (int j = 0; j < k; ++j)
-                if (chain[j]->animation->keysAnyOf(*tls[ti])) e->first_[ti] = 0;
+namespace {
+// How a timeline of an entry blends in a crossfade.
+enum Mode : uint8_t {
+    Subsequent,  // an older entry or a lower track keys it too: blend over what they set
+    First,  // the first to key it: blend from the setup pose
+    HoldFirst,  // the newer entry keys it too: hold it at full weight for that one to blend over
+    HoldMix,  // as HoldFirst, but a later entry does not key it: fade out as that one fades in
+};
+
+bool isStepped(const Timeline& t) {
+    auto kind = PropertyKind(t.ids[0] >> 24);
+    return kind == PropertyKind::Attachment || kind == PropertyKind::DrawOrder;
+}
+}  // namespace
+
+void AnimationState::computeModes() {
+    modesChanged_ = false;
+    propertyScratch_.clear();
+    for (Track& t : tracks_) {
+        TrackEntry* e = t.current;
+        if (!e) continue;
+        while (e->mixingFrom) e = e->mixingFrom;
+        for (; e; e = e->mixingTo) computeHold(e);
+    }
+}
+
+void AnimationState::computeHold(TrackEntry* e) {
+    const TrackEntry* to = e->mixingTo;
+    const auto& tls = e->animation->timelines;
+    e->mode_.assign(tls.size(), Subsequent);
+    e->holdMix_.assign(tls.size(), nullptr);
+    auto& seen = propertyScratch_;
+    for (size_t i = 0; i < tls.size(); ++i) {
+        const Timeline& tl = *tls[i];
+        bool added = false;
+        for (int k = 0; k < tl.idCount; ++k) {
+            auto at = std::lower_bound(seen.begin(), seen.end(), tl.ids[k]);
+            if (at != seen.end() && *at == tl.ids[k]) continue;
+            seen.insert(at, tl.ids[k]);
+            added = true;
+        }
+        if (!added) continue;
+        if (!to || isStepped(tl) || !to->animation->keysAnyOf(tl)) {
+            e->mode_[i] = First;
+            continue;
+        }
+        e->mode_[i] = HoldFirst;
+        for (TrackEntry* next = to->mixingTo; next; next = next->mixingTo) {
+            if (next->animation->keysAnyOf(tl)) continue;
+            if (next->mixDuration > 0) {
+                e->mode_[i] = HoldMix;
+                e->holdMix_[i] = next;
+            }
+            break;
         }
     }
 }
 
 void AnimationState::apply(Skeleton& skeleton) {
-    // Where the entry's animation was at its previous apply (negative before the first).
-    auto lastAnimationTime = [](const TrackEntry& e) {
-        float last = e.lastTrackTime_, d = e.animation->duration;
-        if (last < 0) return -1.0f;
-        return e.loop ? (d > 0 ? std::fmod(last, d) : 0.0f) : std::min(last, d);
-    };
+    if (modesChanged_) computeModes();
     for (size_t ti = 0; ti < tracks_.size(); ++ti) {
         Track& t = tracks_[ti];
         TrackEntry* cur = t.current;
         if (!cur || cur->delay > 0) continue;
         const bool firstTrack = ti == 0;
-        const float alpha = firstTrack ? 1.0f : std::clamp(cur->alpha, 0.0f, 1.0f);
-        if (!cur->mixingFrom) {
+        // Track 0 blends from the setup pose where nothing older keys a property; higher tracks
+        // over what lies beneath.
+        const MixBlend blend = firstTrack ? MixBlend::First : MixBlend::Current;
+        float alpha = firstTrack ? 1.0f : std::clamp(cur->alpha, 0.0f, 1.0f);
+        if (cur->mixingFrom) alpha *= applyMixingFrom(cur, skeleton, blend, firstTrack);
+        const float time = cur->animationTime();
+        const auto& tls = cur->animation->timelines;
+        if (firstTrack && alpha >= 1) {
             TimelineApply how;
-            how.alpha = alpha;
-            how.blend = firstTrack ? MixBlend::Setup : MixBlend::Current;
-            how.lastTime = lastAnimationTime(*cur);
-            float time = cur->animationTime();
-            for (const auto& tl : cur->animation->timelines) tl->apply(skeleton, time, how);
-            queueKeyedEvents(cur);
-            continue;
-        }
-        if (t.chainChanged) {
-            computeHold(cur);
-            t.chainChanged = false;
-        }
-        // Oldest first. An entry's weight is its own mix times what every newer entry leaves over;
-        // each timeline then blends over what older entries set, scaled up for the part newer entries
-        // keying the same property will cover, so the result is the weighted sum of all of them.
-        TrackEntry* chain[kMaxMixDepth + 1];
-        int n = 0;
-        for (TrackEntry* e = cur; e && n <= kMaxMixDepth; e = e->mixingFrom) chain[n++] = e;
-        std::reverse(chain, chain + n);
-        float mix[kMaxMixDepth + 1], weight[kMaxMixDepth + 1];
-        for (int k = 0; k < n; ++k) {
-            const TrackEntry* e = chain[k];
-            mix[k] = k == 0 || e->mixDuration <= 0 ? 1 : std::min(1.0f, e->mixTime / e->mixDuration);
-        }
-        float rest = 1;
-        for (int k = n - 1; k >= 0; --k) {
-            weight[k] = (firstTrack ? 1.0f : std::clamp(chain[k]->alpha, 0.0f, 1.0f)) * rest * mix[k];
-            rest *= 1 - mix[k];
-        }
-        for (int k = 0; k < n; ++k) {
-            TrackEntry* e = chain[k];
-            const auto& tls = e->animation->timelines;
-            if (e->holdMask_.size() != tls.size()) computeHold(cur);
-            float time = e->animationTime();
+            how.lastTime = cur->animationLast_;
+            for (const auto& tl : tls) tl->apply(skeleton, time, how);
+        } else {
+            if (cur->mode_.size() != tls.size()) computeModes();
+            if (cur->rotationMemory_.size() != tls.size()) cur->rotationMemory_.assign(tls.size(), 0);
             for (size_t i = 0; i < tls.size(); ++i) {
-                float later = 0;
-                for (uint8_t m = e->holdMask_[i], j = 0; m; m >>= 1, ++j)
-                    if (m & 1) later += weight[k + 1 + j];
-                float left = 1 - later;
-                if (left <= 1e-6f) continue;  // newer entries cover it entirely
                 TimelineApply how;
-                how.alpha = std::min(1.0f, weight[k] / left);
-                how.blend = firstTrack && e->first_[i] ? MixBlend::Setup : MixBlend::Current;
-                how.mixingOut = k < n - 1;
-                how.rotationMemory = e->rotationMemory_.size() == tls.size() ? &e->rotationMemory_[i] : nullptr;
-                how.lastTime = lastAnimationTime(*e);
+                how.alpha = alpha;
+                how.blend = cur->mode_[i] == Subsequent ? blend : MixBlend::Setup;
+                how.rotationMemory = &cur->rotationMemory_[i];
+                how.lastTime = cur->animationLast_;
                 tls[i]->apply(skeleton, time, how);
             }
-            if (k == n - 1) queueKeyedEvents(e);
-            else e->lastTrackTime_ = e->trackTime;
-            if (k > 0 && mix[k] >= 1) e->mixFinished_ = true;
         }
+        queueEvents(cur, time, true);
     }
     drain();
 }
 
-void AnimationState::queueKeyedEvents(TrackEntry* e) {
+// Poses the entries fading out under `to` (oldest first) and returns how far `to` has faded in.
+float AnimationState::applyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBlend blend, bool firstTrack) {
+    TrackEntry* from = to->mixingFrom;
+    if (from->mixingFrom) applyMixingFrom(from, skeleton, blend, firstTrack);
+    float mix = 1;
+    if (to->mixDuration <= 0) {
+        // A cut: for one frame the old entry's own properties go back to the setup pose.
+        if (blend == MixBlend::First) blend = MixBlend::Setup;
+    } else {
+        mix = std::min(1.0f, to->mixTime / to->mixDuration);
+    }
+    const float alphaHold = (firstTrack ? 1.0f : std::clamp(from->alpha, 0.0f, 1.0f)) * to->interruptAlpha_;
+    const float alphaMix = alphaHold * (1 - mix);
+    const float time = from->animationTime();
+    const auto& tls = from->animation->timelines;
+    if (from->mode_.size() != tls.size()) computeModes();
+    if (from->rotationMemory_.size() != tls.size()) from->rotationMemory_.assign(tls.size(), 0);
+    from->totalAlpha_ = 0;
+    for (size_t i = 0; i < tls.size(); ++i) {
+        TimelineApply how;
+        how.mixingOut = true;
+        switch (from->mode_[i]) {
+        case Subsequent:
+            // Another entry's draw order shows as soon as it fades in.
+            if (PropertyKind(tls[i]->ids[0] >> 24) == PropertyKind::DrawOrder) continue;
+            how.blend = blend;
+            how.alpha = alphaMix;
+            break;
+        case First:
+            how.blend = MixBlend::Setup;
+            how.alpha = alphaMix;
+            break;
+        case HoldFirst:
+            how.blend = MixBlend::Setup;
+            how.alpha = alphaHold;
+            break;
+        default: {
+            const TrackEntry* next = from->holdMix_[i];
+            how.blend = MixBlend::Setup;
+            how.alpha = alphaHold * std::max(0.0f, 1 - next->mixTime / next->mixDuration);
+            break;
+        }
+        }
+        from->totalAlpha_ += how.alpha;
+        how.rotationMemory = &from->rotationMemory_[i];
+        how.lastTime = from->animationLast_;
+        tls[i]->apply(skeleton, time, how);
+    }
+    // Keyed events of an entry fading out are not fired, but it still completes its loops.
+    if (to->mixDuration > 0) {
+        queueEvents(from, time, false);
+    } else {
+        from->animationLast_ = time;
+        from->lastTrackTime_ = from->trackTime;
+        from->appliedSerial_ = serial_;
+    }
+    return mix;
+}
+
+void AnimationState::queueEvents(TrackEntry* e, float animationTime, bool keys) {
+    const float lastAnimation = e->animationLast_, lastTrack = e->lastTrackTime_;
+    const bool fresh = e->appliedSerial_ != serial_;
+    e->animationLast_ = animationTime;
+    e->lastTrackTime_ = e->trackTime;
+    e->appliedSerial_ = serial_;
+    // Posed again before the next update, or time set back by hand: nothing passed.
+    if (!fresh || e->trackTime < lastTrack) return;
     const Animation& anim = *e->animation;
-    const float d = anim.duration, now = e->trackTime;
-    float last = e->lastTrackTime_;
-    e->lastTrackTime_ = now;
-    if (last > now) return;  // time set back by hand: nothing passed
-    const bool first = last < 0;
+    const float d = anim.duration;
     eventScratch_.clear();
-    if (!e->loop || d <= 0) {
-        if (first || last < d) anim.collectEvents(first ? -1 : last, std::min(now, d), eventScratch_);
-        for (const Event* ev : eventScratch_) queueEvent(AnimationEvent::Type::Event, e, ev);
-        if ((first || last < d) && now >= d) queueEvent(AnimationEvent::Type::Complete, e);
-        return;
+    if (keys) {
+        // Looping past the end: the rest of the loop, then from its start. Only the wrapped times
+        // count, as the editor plays it: an update longer than a loop passes no key twice.
+        if (e->loop && lastAnimation > animationTime) {
+            anim.collectEvents(lastAnimation, d, eventScratch_);
+            anim.collectEvents(-1, animationTime, eventScratch_);
+        } else {
+            anim.collectEvents(lastAnimation, animationTime, eventScratch_);
+        }
     }
-    double l0 = first ? 0 : std::floor(double(last) / d), l1 = std::floor(double(now) / d);
-    bool whole = false;
-    // A jump over many loops fires one loop's events, not all of them.
-    if (l1 - l0 > 1) {
-        l0 = l1 - 1;
-        whole = true;
+    bool complete;
+    if (!e->loop) complete = animationTime >= d && lastAnimation < d;
+    else if (d <= 0) complete = true;  // a zero-length loop completes every update
+    else {
+        float loops = std::floor(e->trackTime / d);
+        complete = loops > 0 && loops > std::floor(lastTrack / d);
     }
-    for (double k = l0; k <= l1; k += 1) {
-        float from = (k == l0 && !first && !whole) ? float(double(last) - k * d) : -1;
-        float to = k < l1 ? d : float(double(now) - k * d);
-        eventScratch_.clear();
-        anim.collectEvents(from, to, eventScratch_);
-        for (const Event* ev : eventScratch_) queueEvent(AnimationEvent::Type::Event, e, ev);
-        if (k < l1) queueEvent(AnimationEvent::Type::Complete, e);
-    }
+    // Events of the loop that ended come before its Complete, those of the next one after it.
+    const float lastWrapped = d > 0 ? (lastTrack < 0 ? -1 : std::fmod(lastTrack, d)) : -1;
+    size_t i = 0;
+    for (; i < eventScratch_.size() && !(eventScratch_[i]->time < lastWrapped); ++i)
+        queueEvent(AnimationEvent::Type::Event, e, eventScratch_[i]);
+    if (complete) queueEvent(AnimationEvent::Type::Complete, e);
+    for (; i < eventScratch_.size(); ++i) queueEvent(AnimationEvent::Type::Event, e, eventScratch_[i]);
 }
 
 }  // namespace ww

@@ -1,8 +1,11 @@
 // Plays animations on tracks: each track has the entry playing now, the entries still fading out
 // under it, and a queue behind it. Track 0 poses from the setup pose; higher tracks overwrite only
 // what they key, weighted by their alpha. A new entry crossfades from the previous one over the mix
-// duration set for the pair (default: none, so it takes full effect on the next apply). Lifecycle and
-// keyed events are queued and delivered, in order, once the call that raised them is done.
+// duration set for the pair (default: none, so it takes full effect on the next apply); a property
+// only the old entry keys fades to the setup pose, and one the new entry keys only from a later key
+// on fades towards the setup pose until then. An entry replaced while it was still fading in fades
+// out from the share it had reached. Lifecycle and keyed events are queued and delivered, in order,
+// once the call that raised them is done.
 #pragma once
 #include <deque>
 #include <functional>
@@ -12,12 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/skeleton/Animation.h"
+
 namespace ww {
 
-class Animation;
 class Skeleton;
 class SkeletonData;
-struct Event;
 struct TrackEntry;
 
 struct AnimationEvent {
@@ -47,6 +50,7 @@ struct TrackEntry {
     float mixDuration = 0;  // seconds the crossfade from the previous entry lasts
     float mixTime = 0;  // seconds of that crossfade played
     TrackEntry* mixingFrom = nullptr;  // the entry fading out under this one, or null
+    TrackEntry* mixingTo = nullptr;  // while fading out: the entry fading in over this one
     int trackIndex = 0;
     AnimationListener listener;  // this entry's events, delivered before the state's listener
 
@@ -58,10 +62,15 @@ struct TrackEntry {
 private:
     friend class AnimationState;
     float lastTrackTime_ = -1;  // track time at the last apply; -1 before the first
-    bool mixFinished_ = false;  // applied with its crossfade complete: what it fades from can go
-    // Per timeline: bit j set when the entry j + 1 places newer in the crossfade keys the same thing,
-    // and whether no older entry keys it.
-    std::vector<uint8_t> holdMask_, first_;
+    float animationLast_ = -1;  // animation time at the last apply; -1 before the first
+    // The share of its own crossfade an interrupted entry had reached; it fades out from there.
+    float interruptAlpha_ = 1;
+    float totalAlpha_ = 0;  // sum of the weights it was last applied with while fading out
+    uint64_t appliedSerial_ = 0;  // the update it was last applied after
+    // Per timeline: how it blends in a crossfade (see AnimationState::computeHold), and for a held
+    // one that fades out with a newer entry, that entry.
+    std::vector<uint8_t> mode_;
+    std::vector<TrackEntry*> holdMix_;
     std::vector<float> rotationMemory_;
 };
 
@@ -121,7 +130,6 @@ private:
     struct Track {
         TrackEntry* current = nullptr;
         std::deque<TrackEntry*> queue;
-        bool chainChanged = false;
     };
     Track* track(int i, const char* op);
     const Animation* findAnimation(const std::string& name, const char* op) const;
@@ -131,8 +139,13 @@ private:
     void endEntry(TrackEntry* e);  // end and dispose, with everything it fades from
     void disposeEntry(TrackEntry* e);
     void drain();
-    void computeHold(TrackEntry* current);
-    void queueKeyedEvents(TrackEntry* e);
+    bool updateMixingFrom(Track& t, TrackEntry* to, float dt);
+    float applyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBlend blend, bool firstTrack);
+    void computeModes();
+    void computeHold(TrackEntry* e);
+    // Keyed events passed since the last apply (unless `keys` is off) and Complete, in the order the
+    // editor plays them; then remembers `animationTime` as the last time posed.
+    void queueEvents(TrackEntry* e, float animationTime, bool keys);
 
     struct Pending {
         AnimationEvent::Type type;
@@ -148,6 +161,9 @@ private:
     std::vector<Pending> pending_;
     std::vector<TrackEntry*> disposed_;
     std::vector<const Event*> eventScratch_;
+    std::vector<uint32_t> propertyScratch_;
+    uint64_t serial_ = 1;  // counts updates
+    bool modesChanged_ = true;
     bool draining_ = false;
 };
 

@@ -76,7 +76,8 @@ bool physicsGlobal(const PhysicsConstraintData& d, int f) {
 
 void blend(Field f, const float* keyed, const TimelineApply& how) {
     if (!keyed) {
-        if (how.blend == MixBlend::Setup) *f.value = f.setup;
+        if (how.blend == MixBlend::Setup || (how.blend == MixBlend::First && how.alpha >= 1)) *f.value = f.setup;
+        else if (how.blend == MixBlend::First) *f.value += (f.setup - *f.value) * how.alpha;
         return;
     }
     if (how.alpha >= 1) *f.value = *keyed;
@@ -121,7 +122,7 @@ void ConstraintTimeline::apply(Skeleton& sk, float time, const TimelineApply& ho
     IkConstraint& ik = sk.ikConstraints[size_t(constraint)];
     // Stepped keys: an entry fading out or not yet at its first key shows the setup values.
     if (key < 0 || how.mixingOut) {
-        if (how.blend == MixBlend::Setup) {
+        if (toSetupBeforeFirst(how.blend)) {
             ik.bendDirection = ik.data->bendDirection;
             ik.compress = ik.data->compress;
             ik.stretch = ik.data->stretch;
@@ -160,7 +161,10 @@ void DeformTimeline::apply(Skeleton& sk, float time, const TimelineApply& how) c
     float p;
     int key = curves.evaluate(time, &p);
     if (key < 0) {
-        if (how.blend == MixBlend::Setup) out.clear();
+        // Toward no offsets: all at once from the setup pose, by the entry's weight on the first track.
+        if (how.blend == MixBlend::Setup || (how.blend == MixBlend::First && how.alpha >= 1)) out.clear();
+        else if (how.blend == MixBlend::First)
+            for (float& o : out) o *= 1 - how.alpha;
         return;
     }
     // Blending from "no deform" means blending from zero offsets.
@@ -181,7 +185,7 @@ void InheritTimeline::apply(Skeleton& sk, float time, const TimelineApply& how) 
     Bone& b = sk.bones[size_t(bone)];
     int i = how.mixingOut ? -1 : keyBefore(times, time);
     if (i < 0) {
-        if (how.blend == MixBlend::Setup) b.inherit = b.data->inherit;
+        if (toSetupBeforeFirst(how.blend)) b.inherit = b.data->inherit;
         return;
     }
     b.inherit = Inherit(modes[size_t(i)]);

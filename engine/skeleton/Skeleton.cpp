@@ -63,6 +63,7 @@ void Skeleton::setSlotsToSetupPose() {
         s.dark = s.data->dark;
         setAttachment(int(i), s.data->attachment);
         s.deform.clear();
+        s.sequenceIndex = -1;
     }
 }
 
@@ -261,6 +262,7 @@ void Skeleton::setAttachment(int slot, const std::string& key) {
     if (next != s.attachment &&
         (!next || !s.attachment || next->timelineAttachment != s.attachment->timelineAttachment))
         s.deform.clear();
+    if (next != s.attachment) s.sequenceIndex = -1;
     s.attachment = next;
     s.attachmentName = s.attachment ? key : std::string();
 }
@@ -278,6 +280,7 @@ bool Skeleton::setSkin(const std::string& name) {
                 if (skin_->find(int(i), s.attachmentName) == s.attachment)
                     if (const Attachment* a = next->find(int(i), s.attachmentName)) {
                         if (a->timelineAttachment != s.attachment->timelineAttachment) s.deform.clear();
+                        if (a != s.attachment) s.sequenceIndex = -1;
                         s.attachment = a;
                     }
             }
@@ -289,6 +292,7 @@ bool Skeleton::setSkin(const std::string& name) {
                     slots[i].attachment = a;
                     slots[i].attachmentName = key;
                     slots[i].deform.clear();
+                    slots[i].sequenceIndex = -1;
                 }
             }
         }
@@ -316,11 +320,44 @@ int Skeleton::computeWorldVertices(int slot, std::vector<float>& out) const {
     if (slot < 0 || size_t(slot) >= slots.size()) return 0;
     const Slot& s = slots[size_t(slot)];
     const Attachment* att = s.attachment;
-    if (!att || att->type == Attachment::Type::Path) return 0;
+    if (!att || att->type == Attachment::Type::Path || att->type == Attachment::Type::Point) return 0;
     int n = att->type == Attachment::Type::Region ? 4 : att->vertexCount;
     out.resize(size_t(n) * 2);
     computeWorldVertices(s, *att, out.data());
     return n;
+}
+
+bool Skeleton::pointWorld(int slot, Vec2& position, float& rotation) const {
+    if (slot < 0 || size_t(slot) >= slots.size()) return false;
+    const Slot& s = slots[size_t(slot)];
+    const Attachment* att = s.attachment;
+    if (!att || att->type != Attachment::Type::Point) return false;
+    const Bone& b = bones[size_t(s.bone)];
+    position = b.localToWorld({att->pointX, att->pointY});
+    // The direction is the bone's transform applied to the point's own x axis.
+    float rad = att->pointRotation * kPi / 180;
+    float cs = std::cos(rad), sn = std::sin(rad);
+    rotation = std::atan2(b.c * cs + b.d * sn, b.a * cs + b.b * sn) * 180 / kPi;
+    return true;
+}
+
+int Skeleton::boundingBoxAt(Vec2 p) const {
+    std::vector<float> v;
+    for (size_t k = drawOrder.size(); k-- > 0;) {
+        int si = drawOrder[k];
+        const Slot& s = slots[size_t(si)];
+        if (!s.attachment || s.attachment->type != Attachment::Type::BoundingBox || !bones[size_t(s.bone)].active)
+            continue;
+        int n = computeWorldVertices(si, v);
+        // Even-odd rule: a ray to the right crosses the outline an odd number of times from inside.
+        bool inside = false;
+        for (int i = 0, j = n - 1; i < n; j = i++) {
+            float xi = v[size_t(i) * 2], yi = v[size_t(i) * 2 + 1], xj = v[size_t(j) * 2], yj = v[size_t(j) * 2 + 1];
+            if ((yi > p.y) != (yj > p.y) && p.x < xi + (p.y - yi) / (yj - yi) * (xj - xi)) inside = !inside;
+        }
+        if (inside) return si;
+    }
+    return -1;
 }
 
 void Skeleton::computeWorldVertices(const Slot& slot, const Attachment& att, float* out) const {
@@ -328,7 +365,7 @@ void Skeleton::computeWorldVertices(const Slot& slot, const Attachment& att, flo
         const Bone& bone = bones[size_t(slot.bone)];
         // Copied out: `out` could alias anything as far as the compiler knows.
         const float ba = bone.a, bb = bone.b, bc = bone.c, bd = bone.d, bx = bone.worldXValue, by = bone.worldYValue;
-        const float* o = att.offset;
+        const float* o = __builtin_expect(att.sequenced, 0) ? att.sequence->frame(slot.sequenceIndex).offset : att.offset;
         for (int k = 0; k < 8; k += 2) {
             float vx = o[k], vy = o[k + 1];
             out[k] = ba * vx + bb * vy + bx;

@@ -83,6 +83,7 @@ struct Slot {
     std::string attachmentName;  // skin key of the attachment; empty with no attachment
     // Offsets a deform timeline added to the mesh (Attachment::deformLength floats); empty: none.
     std::vector<float> deform;
+    int sequenceIndex = -1;  // the frame of the attachment's sequence shown; -1: its setup frame
 };
 
 class Skeleton {
@@ -129,11 +130,18 @@ public:
     bool setSkin(const std::string& name);
     const Skin* skin() const { return skin_; }
 
-    // Writes the skeleton-space x, y of every vertex of the slot's region or mesh (deform included)
-    // into `out`, and returns the vertex count; 0 for an empty slot or an attachment that is not drawn.
+    // Writes the skeleton-space x, y of every vertex of the slot's region, mesh (deform included),
+    // bounding box or clipping polygon into `out`, and returns the vertex count; 0 for an empty slot,
+    // a path or a point.
     int computeWorldVertices(int slot, std::vector<float>& out) const;
-    // The same for any region, mesh or path attachment as if the slot showed it; writes at `out`.
+    // The same for any region, mesh, path, bounding box or clipping attachment as if the slot showed
+    // it; writes at `out`.
     void computeWorldVertices(const Slot& slot, const Attachment& att, float* out) const;
+    // The skeleton-space position and direction (degrees) of the point the slot shows; false when
+    // it shows no point.
+    bool pointWorld(int slot, Vec2& position, float& rotation) const;
+    // The frontmost slot whose bounding box contains `p` (skeleton space), or -1.
+    int boundingBoxAt(Vec2 p) const;
 
     std::vector<Bone> bones;
     std::vector<Slot> slots;

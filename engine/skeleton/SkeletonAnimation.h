@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/PolygonClipper.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/skeleton/AnimationState.h"
@@ -70,8 +71,17 @@ private:
     struct Batch {
         Texture* texture = nullptr;
         BlendFunc blend;
+        bool twoColor = false;
     };
     void flush(Renderer& r);
+    // Room for that many more vertices and indices in the batch buffers.
+    void reserve(size_t vertices, size_t indices, bool twoColor);
+    // Adds the slot's region or mesh to the batch, cut to the clipping polygon when `clip` is set.
+    void drawSlot(Renderer& r, const AffineTransform& world, const Color4F& base, bool twoColor, const Slot& slot,
+                  const Attachment* clip);
+    // Sets the clipper to the attachment's polygon in design space; the attachment, or null when it
+    // has no area.
+    const Attachment* startClip(const Slot& slot, const Attachment& att, const AffineTransform& world);
 
     std::shared_ptr<const SkeletonData> data_;
     std::unique_ptr<Skeleton> skeleton_;
@@ -79,7 +89,14 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<float> world_;
     std::vector<uint16_t> indices_;
+    std::vector<Color4B> darks_;  // parallel to vertices_ in a two-colour batch
+    size_t vertexCount_ = 0, indexCount_ = 0;  // of the batch; the buffers above only grow
     Batch batch_;
+    // Clipping attachments, only used by rigs that have them.
+    PolygonClipper clipper_;
+    std::vector<Vertex> clipIn_, clipOut_;
+    std::vector<Color4B> clipDarkIn_, clipDarkOut_;
+    std::vector<uint16_t> clipIndices_;
 };
 
 }  // namespace ww

@@ -1,5 +1,6 @@
 #include "engine/skeleton/SkeletonData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -8,6 +9,13 @@
 #include "engine/platform/JsonFile.h"
 
 namespace ww {
+
+const FrameSequence::Frame& FrameSequence::frame(int index) const {
+    static const Frame none;
+    if (frames.empty()) return none;
+    if (index < 0) index = setup;
+    return frames[size_t(std::clamp(index, 0, int(frames.size()) - 1))];
+}
 
 const Attachment* Skin::find(int slot, const std::string& key) const {
     if (slot < 0 || size_t(slot) >= attachments.size()) return nullptr;

@@ -38,9 +38,30 @@ struct SlotData {
     SlotBlend blend = SlotBlend::Normal;
 };
 
+// A frame sequence: a region or mesh showing one of several pictures, "path" followed by a number,
+// picked by the slot's sequence index (which sequence timelines key).
+struct FrameSequence {
+    int start = 1;  // the number of the first picture
+    int digits = 0;  // zero-padded to this many
+    int setup = 0;  // the frame shown before any key
+    struct Frame {
+        int page = -1;  // -1: the atlas lacks the picture (nothing is drawn)
+        float offset[8] = {};  // regions: as Attachment::offset
+        float uvs[8] = {};
+        std::vector<float> meshUVs;  // meshes
+    };
+    std::vector<Frame> frames;
+    // The frame for a slot's sequence index (-1: the setup frame), clamped to the frames there are.
+    const Frame& frame(int index) const;
+};
+
 struct Attachment {
-    enum class Type : uint8_t { Region, Mesh, Path };
+    // Regions and meshes are drawn; a path guides path constraints; a bounding box is a hit area, a
+    // point a marker (position and direction), and a clipping polygon masks the slots from its own
+    // to `endSlot` in draw order.
+    enum class Type : uint8_t { Region, Mesh, Path, BoundingBox, Point, Clipping };
     Type type = Type::Region;
+    bool sequenced = false;  // `sequence` is set; kept beside the type, which every draw reads anyway
     std::string name, path;
     Color4F color;
     int page = -1;  // atlas page; -1 when the atlas lacks the picture (nothing is drawn)
@@ -66,6 +87,13 @@ struct Attachment {
     bool closed = false;
     bool constantSpeed = true;
     std::vector<float> lengths;
+
+    // Bounding boxes and clipping polygons: `bones`, `vertices` and `vertexCount` as for meshes.
+    int endSlot = -1;  // clipping: the last slot masked; -1: every slot drawn after it
+    // Point: position (skeleton units) and direction (degrees) in the bone's space.
+    float pointX = 0, pointY = 0, pointRotation = 0;
+
+    std::shared_ptr<const FrameSequence> sequence;  // regions and meshes; null: one picture
 
     bool weighted() const { return !bones.empty(); }
     // Floats a deform key holds: x, y per vertex, or per bone influence when weighted.
@@ -111,6 +139,7 @@ public:
     std::vector<PhysicsConstraintData> physics;
     std::vector<std::unique_ptr<EventData>> events;
     std::shared_ptr<Atlas> atlas;
+    bool hasDarkColors = false;  // some slot has a dark colour: drawn with two-colour tint
 
 private:
     friend struct SkeletonJsonLoader;

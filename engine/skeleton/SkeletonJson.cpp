@@ -3,6 +3,7 @@
 // range-checked, so a broken or hostile file ends in one log line naming the place.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/base/Log.h"
 #include "engine/platform/JsonFile.h"
@@ -213,6 +214,7 @@ void SkeletonJsonLoader::readSlots(const json& root) {
         sd.color = color(s, "color", Color4F{}, true, where);
         if (member(s, "dark")) {
             sd.hasDark = true;
+            d.hasDarkColors = true;
             sd.dark = color(s, "dark", Color4F{0, 0, 0, 1}, false, where);
         }
         sd.attachment = str(s, "attachment", "", where);
@@ -506,16 +508,36 @@ void SkeletonJsonLoader::readSkinAttachments(Skin& skin, const json& atts, const
     }
 }
 
-std::string SkeletonJsonLoader::regionName(const json& a, const std::string& path, const std::string& where) {
-    const json* seq = member(a, "sequence");
-    if (!seq) return path;
-    requireObject(*seq, where + ": sequence");
-    int start = wholeNum(*seq, "start", 1, 0, 1 << 20, where);
-    int digits = wholeNum(*seq, "digits", 0, 0, 9, where);
-    int setup = wholeNum(*seq, "setup", 0, 0, 1 << 20, where);
-    std::string n = std::to_string(std::clamp(start + setup, 0, 1 << 24));
-    while (int(n.size()) < digits) n = "0" + n;
-    return path + n;
+void SkeletonJsonLoader::readSequence(Attachment& att, const json& seq, const std::string& where,
+                                      const std::function<void(const AtlasRegion*)>& fit) {
+    std::string sw = where + ": sequence";
+    requireObject(seq, sw);
+    auto sq = std::make_shared<FrameSequence>();
+    int count = wholeNum(seq, "count", 0, 0, 1 << 12, sw);
+    if (count <= 0) fail(sw, "has no frames");
+    sq->start = wholeNum(seq, "start", 1, 0, 1 << 20, sw);
+    sq->digits = wholeNum(seq, "digits", 0, 0, 9, sw);
+    sq->setup = wholeNum(seq, "setup", 0, 0, count - 1, sw);
+    sq->frames.resize(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        std::string n = std::to_string(sq->start + i);
+        if (int(n.size()) < sq->digits) n.insert(0, size_t(sq->digits) - n.size(), '0');
+        const AtlasRegion* r = findRegion(att.path + n, where);
+        fit(r);
+        FrameSequence::Frame& f = sq->frames[size_t(i)];
+        f.page = r ? att.page : -1;
+        std::copy_n(att.offset, 8, f.offset);
+        std::copy_n(att.uvs, 8, f.uvs);
+        f.meshUVs = att.meshUVs;
+    }
+    // Without a key the setup frame shows, as though there were no sequence.
+    const FrameSequence::Frame& f = sq->frame(-1);
+    att.page = f.page;
+    std::copy_n(f.offset, 8, att.offset);
+    std::copy_n(f.uvs, 8, att.uvs);
+    att.meshUVs = f.meshUVs;
+    att.sequence = std::move(sq);
+    att.sequenced = true;
 }
 
 const AtlasRegion* SkeletonJsonLoader::findRegion(const std::string& path, const std::string& where) {
@@ -533,31 +555,39 @@ std::unique_ptr<Attachment> SkeletonJsonLoader::readAttachment(const json& a, co
     att->name = str(a, "name", key, where);
     att->path = str(a, "path", att->name, where);
     att->color = color(a, "color", Color4F{}, true, where);
+    const json* seq = member(a, "sequence");
     if (type == "region") {
         att->type = Attachment::Type::Region;
         float x = num(a, "x", 0, where) * scale, y = num(a, "y", 0, where) * scale;
         float rot = num(a, "rotation", 0, where);
         float sx = num(a, "scaleX", 1, where), sy = num(a, "scaleY", 1, where);
         float w = num(a, "width", 32, where) * scale, h = num(a, "height", 32, where) * scale;
-        if (const AtlasRegion* r = findRegion(regionName(a, att->path, where), where))
-            setRegion(*att, *r, x, y, rot, sx, sy, w, h);
+        auto fit = [&](const AtlasRegion* r) {
+            if (r) setRegion(*att, *r, x, y, rot, sx, sy, w, h);
+        };
+        if (seq) readSequence(*att, *seq, where, fit);
+        else fit(findRegion(att->path, where));
         return att;
     }
     if (type == "mesh" || type == "linkedmesh") {
         att->type = Attachment::Type::Mesh;
         if (type == "mesh") readMesh(*att, a, where);
-        const AtlasRegion* region = findRegion(regionName(a, att->path, where), where);
         if (type == "linkedmesh") {
             std::string parent = str(a, "parent", "", where);
             if (parent.empty()) fail(where, "linked mesh has no parent");
             bool inherit = boolean(a, v4 ? "timelines" : "deform", true, where);
-            links.push_back({att.get(), str(a, "skin", "default", where), parent, slot, inherit, where});
-            if (region) att->page = region->page;
+            links.push_back({att.get(), str(a, "skin", "default", where), parent, slot, inherit, where, seq});
             // The geometry comes from the parent once every skin is read; keep the region for its UVs.
+            const AtlasRegion* region = seq ? nullptr : findRegion(att->path, where);
+            if (region) att->page = region->page;
             regionOf_[att.get()] = region;
             return att;
         }
-        if (region) mapMeshUVs(*att, *region);
+        auto fit = [&](const AtlasRegion* r) {
+            if (r) mapMeshUVs(*att, *r);
+        };
+        if (seq) readSequence(*att, *seq, where, fit);
+        else fit(findRegion(att->path, where));
         return att;
     }
     if (type == "path") {
@@ -565,8 +595,26 @@ std::unique_ptr<Attachment> SkeletonJsonLoader::readAttachment(const json& a, co
         readPath(*att, a, where);
         return att;
     }
-    // Not drawn and not read by anything we play: hit areas, markers and clipping masks.
-    if (type == "boundingbox" || type == "point" || type == "clipping") return nullptr;
+    if (type == "boundingbox" || type == "clipping") {
+        att->type = type == "clipping" ? Attachment::Type::Clipping : Attachment::Type::BoundingBox;
+        int count = wholeNum(a, "vertexCount", 0, 0, 65535, where);
+        const json* verts = member(a, "vertices");
+        if (!verts || !verts->is_array()) fail(where, type + " needs a \"vertices\" array");
+        readVertices(*att, *verts, count, where);
+        if (att->type == Attachment::Type::Clipping) {
+            std::string end = str(a, "end", "", where);
+            att->endSlot = end.empty() ? -1 : d.findSlot(end);
+            if (!end.empty() && att->endSlot < 0) fail(where, "clipping end slot " + q(end) + " is not defined");
+        }
+        return att;
+    }
+    if (type == "point") {
+        att->type = Attachment::Type::Point;
+        att->pointX = num(a, "x", 0, where) * scale;
+        att->pointY = num(a, "y", 0, where) * scale;
+        att->pointRotation = num(a, "rotation", 0, where);
+        return att;
+    }
     fail(where, "unknown attachment type " + q(type));
 }
 
@@ -688,8 +736,12 @@ void SkeletonJsonLoader::resolveLinks() {
         m.timelineAttachment = l.inheritDeform ? parent->timelineAttachment : &m;
         regionUVs_[&m] = regionUVs_[parent];
         m.meshUVs = regionUVs_[&m];
-        if (const AtlasRegion* r = regionOf_[&m]) mapMeshUVs(m, *r);
-        else m.page = -1;
+        auto fit = [&](const AtlasRegion* r) {
+            if (r) mapMeshUVs(m, *r);
+            else m.page = -1;
+        };
+        if (l.sequence) readSequence(m, *l.sequence, l.where, fit);
+        else fit(regionOf_[&m]);
     }
 }
 

@@ -330,8 +330,9 @@ void SkeletonJsonLoader::readEventKeys(Animation& anim, const json& arr, const s
         e.intValue = wholeNum(k, "int", ed->intValue, -(1 << 30), 1 << 30, kw);
         e.floatValue = num(k, "float", ed->floatValue, kw);
         e.stringValue = str(k, "string", ed->stringValue, kw);
-        e.volume = num(k, "volume", ed->volume, kw);
-        e.balance = num(k, "balance", ed->balance, kw);
+        // Unlike the other values, volume and balance do not come from the event's definition.
+        e.volume = num(k, "volume", 1, kw);
+        e.balance = num(k, "balance", 0, kw);
         anim.duration = std::max(anim.duration, e.time);
         anim.events.push_back(std::move(e));
     }
@@ -346,20 +347,30 @@ void SkeletonJsonLoader::readAnimations(const json& root) {
         requireObject(a, where);
         auto anim = std::make_unique<Animation>();
         anim->name = name;
-        for (const auto& [part, v] : a.items()) {
-            if (part == "bones") readBoneTimelines(*anim, v, where);
-            else if (part == "slots") readSlotTimelines(*anim, v, where);
-            else if (part == "drawOrder" || part == "draworder") readDrawOrder(*anim, v, where + ": draw order");
-            else if (part == "events") readEventKeys(*anim, v, where + ": events");
-            else if (part == "ik") readIkTimelines(*anim, v, where + ": ik");
-            else if (part == "transform") readTransformTimelines(*anim, v, where + ": transform");
-            else if (part == "path") readPathTimelines(*anim, v, where + ": path");
-            else if (part == "physics") readPhysicsTimelines(*anim, v, where + ": physics");
-            else if (part == "deform") readDeforms(*anim, v, false, where + ": deform");
-            else if (part == "attachments") readDeforms(*anim, v, true, where + ": attachments");
-            // Anything newer is not played; its keys still count.
-            else anim->duration = std::max(anim->duration, maxTime(v, 0));
+        // Timelines play in this order whatever order the file lists them in: a key that switches a
+        // slot to a mesh comes before that mesh's deform on the same frame.
+        static const char* const kParts[] = {"slots", "bones", "ik", "transform", "path", "physics",
+                                              "deform", "attachments", "drawOrder", "draworder", "events"};
+        for (const char* part : kParts) {
+            const json* v = member(a, part);
+            if (!v) continue;
+            const std::string p = part;
+            if (p == "bones") readBoneTimelines(*anim, *v, where);
+            else if (p == "slots") readSlotTimelines(*anim, *v, where);
+            else if (p == "drawOrder" || p == "draworder") readDrawOrder(*anim, *v, where + ": draw order");
+            else if (p == "events") readEventKeys(*anim, *v, where + ": events");
+            else if (p == "ik") readIkTimelines(*anim, *v, where + ": ik");
+            else if (p == "transform") readTransformTimelines(*anim, *v, where + ": transform");
+            else if (p == "path") readPathTimelines(*anim, *v, where + ": path");
+            else if (p == "physics") readPhysicsTimelines(*anim, *v, where + ": physics");
+            else if (p == "deform") readDeforms(*anim, *v, false, where + ": deform");
+            else readDeforms(*anim, *v, true, where + ": attachments");
         }
+        // Anything newer is not played; its keys still count.
+        for (const auto& [part, v] : a.items())
+            if (std::find_if(std::begin(kParts), std::end(kParts), [&](const char* k) { return part == k; }) ==
+                std::end(kParts))
+                anim->duration = std::max(anim->duration, maxTime(v, 0));
         for (const auto& t : anim->timelines) anim->duration = std::max(anim->duration, t->lastTime());
         anim->finish();
         d.animationIndex_[name] = int(d.animations.size());
@@ -548,7 +559,8 @@ void SkeletonJsonLoader::readDeforms(Animation& anim, const json& obj, bool nest
                 requireObject(v, aw);
                 for (const auto& [kind, arr] : v.items()) {
                     if (kind == "deform") addDeform(anim, *skin, slot, key, arr, aw + ": deform");
-                    // Frame sequences are not played; their keys count for the duration.
+                    else if (kind == "sequence") addSequenceTimeline(anim, *skin, slot, key, arr, aw + ": sequence");
+                    // Anything newer is not played; its keys count for the duration.
                     else anim.duration = std::max(anim.duration, maxTime(arr, 0));
                 }
             }
@@ -585,6 +597,35 @@ void SkeletonJsonLoader::addDeform(Animation& anim, const Skin& skin, int slot, 
         for (size_t j = 0; j < verts->size(); ++j) out[j] = numValue((*verts)[j], kw + ": vertices") * scale;
     }
     t->curves = buildCurves(keys, 1, nullptr, false, where, true);
+    anim.timelines.push_back(std::move(t));
+}
+
+void SkeletonJsonLoader::addSequenceTimeline(Animation& anim, const Skin& skin, int slot, const std::string& key,
+                                             const json& arr, const std::string& where) {
+    using namespace skeljson;
+    const Attachment* att = skin.find(slot, key);
+    auto keys = readKeys(arr, where, [](const json&, float*, const std::string&) {});
+    if (!att || keys.empty()) {
+        anim.duration = std::max(anim.duration, maxTime(arr, 0));
+        return;
+    }
+    static const char* const kModes[] = {"hold", "once", "loop", "pingpong", "onceReverse", "loopReverse",
+                                         "pingpongReverse"};
+    auto t = std::make_unique<SequenceTimeline>();
+    t->slot = slot;
+    t->attachment = att;
+    t->addId(PropertyKind::Sequence, uint32_t(slot));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        std::string kw = where + " key " + std::to_string(i);
+        const json& k = *keys[i].obj;
+        std::string mode = str(k, "mode", "hold", kw);
+        auto m = std::find(std::begin(kModes), std::end(kModes), mode);
+        if (m == std::end(kModes)) fail(kw, "unknown sequence mode " + q(mode));
+        t->times.push_back(keys[i].time);
+        t->modes.push_back(SequenceTimeline::Mode(m - std::begin(kModes)));
+        t->indices.push_back(wholeNum(k, "index", 0, 0, 1 << 20, kw));
+        t->delays.push_back(std::max(0.0f, num(k, "delay", 0, kw)));
+    }
     anim.timelines.push_back(std::move(t));
 }
 

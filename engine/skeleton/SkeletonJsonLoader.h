@@ -1,6 +1,7 @@
 // The skeleton JSON reader's internals, shared by its two halves: the setup part (bones, slots,
 // constraints, skins, events) and the animations. Internal to the skeleton runtime.
 #pragma once
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
@@ -68,7 +69,10 @@ struct SkeletonJsonLoader {
     Skin* newSkin(const std::string& name, const std::string& where);
     void readSkinConstraints(Skin& skin, const json& s, const std::string& where);
     void readSkinAttachments(Skin& skin, const json& atts, const std::string& where);
-    std::string regionName(const json& a, const std::string& path, const std::string& where);
+    // A "sequence": `fit` sets the attachment up for each frame's region (null when missing), and
+    // the frames keep what it set; the setup frame's stays.
+    void readSequence(Attachment& att, const json& seq, const std::string& where,
+                      const std::function<void(const AtlasRegion*)>& fit);
     const AtlasRegion* findRegion(const std::string& path, const std::string& where);
     std::unique_ptr<Attachment> readAttachment(const json& a, const std::string& key, int slot,
                                                const std::string& where);
@@ -89,6 +93,7 @@ struct SkeletonJsonLoader {
         int slot;
         bool inheritDeform;
         std::string where;
+        const json* sequence;
     };
     std::vector<PendingLink> links;
     std::unordered_map<const Attachment*, const AtlasRegion*> regionOf_;
@@ -124,6 +129,8 @@ struct SkeletonJsonLoader {
     void readDeforms(Animation& anim, const json& obj, bool nested, const std::string& where);
     void addDeform(Animation& anim, const Skin& skin, int slot, const std::string& key, const json& arr,
                    const std::string& where);
+    void addSequenceTimeline(Animation& anim, const Skin& skin, int slot, const std::string& key, const json& arr,
+                             const std::string& where);
 };
 
 template <class Fn>

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/base/Random.h"
 #include "engine/particles/ParticleSystem.h"
@@ -479,3 +480,59 @@ TEST(ParticleParse, LenientAboutNumberTagsStrictAboutNonsense) {
 }
 
 }  // namespace
+
+// Draws points whenever asked, noting the sizes it was asked about.
+struct PointRenderer : RecordingRenderer {
+    float minSize = -1, maxSize = -1;
+    bool drawsPoints(float lo, float hi) override {
+        minSize = lo, maxSize = hi;
+        return true;
+    }
+};
+
+TEST_F(ParticlesTest, PointSpritesOnlyForUnturnedParticlesOfAClearBorderedPictureUnderAPlainScale) {
+    // A clear-bordered dot; the fixture's own dot.png is opaque to its edge.
+    std::vector<uint8_t> px(6 * 6 * 4, 0);
+    for (int y = 1; y < 5; ++y)
+        for (int x = 1; x < 5; ++x) px[size_t(y * 6 + x) * 4 + 3] = 255;
+    RefPtr<Texture> round(Texture::createFromPixels(6, 6, px, "round"));
+    const std::string still =
+        "<key>maxParticles</key><integer>10</integer><key>particleLifespan</key><real>1</real>"
+        "<key>startParticleSize</key><real>8</real><key>startParticleSizeVariance</key><real>2</real>"
+        "<key>finishParticleSize</key><real>20</real><key>finishParticleSizeVariance</key><real>4</real>";
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::function<void(ParticleSystem*)> setUp;
+        bool points;
+    } cases[] = {
+        {"still, scaled", still, [](ParticleSystem* p) { p->setScale(1.5f); }, true},
+        {"spinning", still + "<key>rotationEnd</key><real>90</real>", nullptr, false},
+        {"turned at birth", still + "<key>rotationStartVariance</key><real>10</real>", nullptr, false},
+        {"turned to its direction", still + "<key>rotationIsDir</key><true/>", nullptr, false},
+        {"node turned", still, [](ParticleSystem* p) { p->setRotation(30); }, false},
+        {"node stretched", still, [](ParticleSystem* p) { p->setScale(1, 2); }, false},
+        {"node mirrored", still, [](ParticleSystem* p) { p->setScaleX(-1); }, false},
+        {"opaque border", still, [](ParticleSystem* p) { p->setTexture(TextureCache::get().placeholder()); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto def = parse(c.keys);
+        ASSERT_TRUE(def);
+        auto* p = ParticleSystem::createWithDefinition(def);
+        p->setTexture(round.get());
+        if (c.setUp) c.setUp(p);
+        scene->addChild(p);
+        h.advance(0.5);
+        ASSERT_GT(p->getParticleCount(), 0);
+        PointRenderer r;
+        Director::get().drawScene(r);
+        EXPECT_EQ(p->drawsAsPoints(r, p->nodeToParentTransform()), c.points);
+        if (c.points) {
+            // Every size over life, through the node's scale.
+            EXPECT_NEAR(r.minSize, 6 * 1.5f, 1e-4);
+            EXPECT_NEAR(r.maxSize, 24 * 1.5f, 1e-4);
+        }
+        p->removeFromParent();
+    }
+}

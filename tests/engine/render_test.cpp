@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/particles/ParticleSystem.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Headless.h"
 #include "engine/render/GLRenderer.h"
@@ -543,3 +544,152 @@ TEST(RenderTextureHeadless, AFailedSaveLogsAndReturnsFalse) {
 }
 
 }  // namespace
+
+// --- in-place vertices and point sprites --------------------------------------------------------
+
+TEST_F(RenderTest, InPlaceQuadsJoinTheRunBeforeThemAndAnEmptyOneLeavesNoDraw) {
+    Image img = frameOf([&](Renderer& r) {
+        // A triangle, then in-place quads of the same state: one indexed run.
+        const Vertex tri[3] = {{{2, 2}, kRed, {0, 0}}, {{18, 2}, kRed, {0, 0}}, {{2, 18}, kRed, {0, 0}}};
+        const uint16_t idx[3] = {0, 1, 2};
+        r.drawTriangles(nullptr, BlendFunc::alpha(), tri, 3, idx, 3);
+        Vertex* q = r.beginQuads(nullptr, BlendFunc::alpha(), 2);
+        ASSERT_NE(q, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            const float x = 24 + 20 * float(i);
+            const Color4B c = i ? kBlue : kGreen;
+            q[4 * i + 0] = {{x, 2}, c, {0, 1}};
+            q[4 * i + 1] = {{x + 8, 2}, c, {1, 1}};
+            q[4 * i + 2] = {{x, 10}, c, {0, 0}};
+            q[4 * i + 3] = {{x + 8, 10}, c, {1, 0}};
+        }
+        r.endQuads(2);
+        // Room asked for and nothing written: no draw of its own.
+        ASSERT_NE(r.beginQuads(nullptr, BlendFunc::additive(), 5), nullptr);
+        r.endQuads(0);
+    });
+    EXPECT_EQ(gl_->stats().batches, 1u);
+    EXPECT_EQ(gl_->stats().triangles, 5u);
+    EXPECT_TRUE(near(img.at(5, 5), kRed));
+    EXPECT_TRUE(near(img.at(28, 6), kGreen));
+    EXPECT_TRUE(near(img.at(48, 6), kBlue));
+    EXPECT_TRUE(near(img.at(38, 6), kBlack));
+}
+
+std::vector<uint8_t> readPicture(const std::string& path) {
+    std::vector<uint8_t> data, rgba;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        for (int c; (c = std::fgetc(f)) != EOF;) data.push_back(uint8_t(c));
+        std::fclose(f);
+    }
+    int w = 0, h = 0;
+    std::string why;
+    decodeImage(data, &rgba, &w, &h, &why);
+    return rgba;
+}
+
+std::shared_ptr<ParticleDefinition> particleDefinition(const std::string& extra) {
+    auto def = std::make_shared<ParticleDefinition>();
+    std::string why;
+    const std::string body =
+        "<key>maxParticles</key><integer>60</integer>"
+        "<key>particleLifespan</key><real>2</real><key>particleLifespanVariance</key><real>0.5</real>"
+        "<key>angle</key><real>90</real><key>angleVariance</key><real>180</real>"
+        "<key>speed</key><real>12</real><key>speedVariance</key><real>6</real>"
+        "<key>sourcePositionVariancex</key><real>10</real><key>sourcePositionVariancey</key><real>6</real>"
+        "<key>startParticleSize</key><real>9</real><key>startParticleSizeVariance</key><real>3</real>"
+        "<key>finishParticleSize</key><real>4</real>"
+        "<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>0.8</real>"
+        "<key>startColorBlue</key><real>0.6</real><key>startColorAlpha</key><real>0.9</real>"
+        "<key>finishColorRed</key><real>0.3</real><key>finishColorGreen</key><real>0.6</real>"
+        "<key>finishColorBlue</key><real>1</real><key>finishColorAlpha</key><real>0.3</real>" +
+        extra;
+    EXPECT_TRUE(parseParticleDefinition("<plist><dict>" + body + "</dict></plist>", "points.plist", "", def.get(), &why))
+        << why;
+    return def;
+}
+
+// The quadrants inside a clear border of one pixel.
+Texture* framedQuadrants() {
+    std::vector<uint8_t> px(18 * 18 * 4, 0);
+    for (int y = 1; y < 17; ++y)
+        for (int x = 1; x < 17; ++x) {
+            Color4B c = y < 9 ? (x < 9 ? kRed : kGreen) : (x < 9 ? kBlue : kYellow);
+            uint8_t* p = &px[size_t(y * 18 + x) * 4];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    return Texture::createFromPixels(18, 18, std::move(px), "framed quadrants");
+}
+
+// The same particles drawn as points and as quads, pixel against pixel: the picture must not tell.
+// The picture is not symmetric, so a point turned or flipped would show.
+TEST_F(RenderTest, ParticlesAsPointSpritesLookAsTheyDoAsQuads) {
+    for (float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        start(scale);
+        if (!gl_) return;
+        RefPtr<Texture> picture(framedQuadrants());
+        ASSERT_TRUE(picture->hasClearBorder());
+        auto* layer = Layer::create();
+        ParticleSystem* systems[3] = {};
+        // Alpha blended, additive and scaled, and spinning: spinning particles stay quads beside the points.
+        const char* extra[3] = {"", "<key>blendFuncDestination</key><integer>1</integer>",
+                                "<key>rotationEnd</key><real>270</real>"};
+        for (int i = 0; i < 3; ++i) {
+            auto def = particleDefinition(extra[i]);
+            def->texture = picture.get();
+            systems[i] = ParticleSystem::createWithDefinition(def);
+            systems[i]->setPosition(12 + 20 * float(i), 24);
+            layer->addChild(systems[i]);
+        }
+        systems[1]->setScale(1.5f);
+        sceneWith(layer);
+        h_->advance(1.5);
+
+        Image points = frame();
+        const auto pointStats = gl_->stats();
+        gl_->setPointSprites(false);
+        Image quads = frame();
+        const auto quadStats = gl_->stats();
+        gl_->setPointSprites(true);
+
+        EXPECT_EQ(pointStats.points, uint32_t(systems[0]->getParticleCount() + systems[1]->getParticleCount()));
+        EXPECT_EQ(quadStats.points, 0u);
+        ASSERT_EQ(points.px.size(), quads.px.size());
+        int worst = 0, lit = 0;
+        for (size_t i = 0; i < points.px.size(); ++i) {
+            worst = std::max(worst, std::abs(int(points.px[i]) - int(quads.px[i])));
+            lit += quads.px[i] > 0 && i % 4 != 3;
+        }
+        EXPECT_LE(worst, 2);
+        EXPECT_GT(lit, 500) << "the particles drew little";
+
+        // A screenshot draws through a render target of its own, whose rows run the other way.
+        const std::string dir = ::testing::TempDir();
+        ASSERT_TRUE(captureScreenshot(*gl_, dir + "/points.png"));
+        gl_->setPointSprites(false);
+        ASSERT_TRUE(captureScreenshot(*gl_, dir + "/quads.png"));
+        gl_->setPointSprites(true);
+        auto a = readPicture(dir + "/points.png"), b = readPicture(dir + "/quads.png");
+        ASSERT_FALSE(a.empty());
+        ASSERT_EQ(a.size(), b.size());
+        worst = 0;
+        for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+        EXPECT_LE(worst, 2);
+        h_->runScene(Scene::create());
+    }
+}
+
+// A point is drawn only where it is square in pixels and GL draws points that large.
+TEST_F(RenderTest, PointSpritesOnlyWithinGLsSizesAndSquarePixels) {
+    ASSERT_GE(gl_->maxPointSize(), gl_->minPointSize());
+    EXPECT_TRUE(gl_->drawsPoints(gl_->minPointSize(), gl_->maxPointSize()));
+    EXPECT_FALSE(gl_->drawsPoints(gl_->minPointSize(), gl_->maxPointSize() + 1));
+    EXPECT_FALSE(gl_->drawsPoints(gl_->minPointSize() * 0.5f, 4));
+    // The design stretched over a frame of another shape: pixels are no longer square in design units.
+    gl_->resize({kW * 2, kH});
+    EXPECT_FALSE(gl_->drawsPoints(4, 8));
+    gl_->resize({kW * 2, kH * 2});
+    EXPECT_TRUE(gl_->drawsPoints(4, 8));
+    EXPECT_FALSE(gl_->drawsPoints(4, gl_->maxPointSize() / 2 + 1)) << "sizes are in design units, doubled";
+}

@@ -93,10 +93,13 @@ TEST_F(MixTest, CrossfadeHalfwayBlendsBothAnimationsAndFadesTheOldOnesOwnKeys) {
         EXPECT_NEAR(bone("tail").y, 0, kEps);
         run(0.125f);  // the crossfade is over: the old entry ends and goes
         EXPECT_EQ(state->getCurrent(0)->mixingFrom, nullptr);
-        // (Both animations are a single key long: each completes once, on its first pose.)
-        EXPECT_EQ(heard, (std::vector<std::string>{"start wagLeft", "complete wagLeft", "interrupt wagLeft",
-                                                   "start wagRight", "complete wagRight", "end wagLeft",
-                                                   "dispose wagLeft"}));
+        // Both animations are a single key long, so as loops they complete every update, wagLeft
+        // also while it fades out.
+        std::vector<std::string> expected{"start wagLeft", "complete wagLeft", "complete wagLeft",
+                                          "interrupt wagLeft", "start wagRight"};
+        for (int i = 0; i < 8; ++i) expected.insert(expected.end(), {"complete wagLeft", "complete wagRight"});
+        expected.insert(expected.end(), {"end wagLeft", "dispose wagLeft", "complete wagRight"});
+        EXPECT_EQ(heard, expected);
         heard.clear();
     }
 }
@@ -195,7 +198,8 @@ TEST_F(MixTest, AListenerMaySetAnAnimationFromInsideItsCallback) {
     run(0.25f);
     EXPECT_EQ(walk, nullptr);  // told before it was freed
     EXPECT_EQ(heard, (std::vector<std::string>{"start walk", "event walk", "event walk", "interrupt walk",
-                                               "start sit", "complete sit", "end walk", "dispose walk"}));
+                                               "start sit", "complete sit", "end walk", "dispose walk",
+                                               "complete sit"}));
     EXPECT_NEAR(bone("b").x, 5, kEps);
     EXPECT_NEAR(bone("b").rotation, 0, kEps);  // walk's rotation reset when sit took over
 }
@@ -252,4 +256,170 @@ TEST_F(MixTest, ClearTrackEndsEveryEntryAndKeepsThePose) {
     run(0.5f);
     EXPECT_FLOAT_EQ(bone("tail").rotation, held);
     EXPECT_EQ(state->getCurrent(0), nullptr);
+}
+
+// --- crossfades as the editor plays them ---------------------------------------------------------
+
+namespace {
+
+// One bone; "hold" keys its rotation at 60 from the start, "late" only from 2 s on, "reach" keys its
+// rotation at 40, "slide" only its x. Written in both file forms.
+std::string fadeRig(bool v4) {
+    std::string r = R"({"skeleton":{"spine":"VERSION"},"bones":[{"name":"root"},{"name":"b","parent":"root"}],
+      "animations":{
+        "hold":{"bones":{"b":{"rotate":[{"KEY":60}]}}},
+        "late":{"bones":{"b":{"rotate":[{"time":2,"KEY":30}]}}},
+        "reach":{"bones":{"b":{"rotate":[{"KEY":40}]}}},
+        "swing":{"bones":{"b":{"rotate":[{"KEY":80}]}}},
+        "slide":{"bones":{"b":{"translate":[{"x":10}]}}}}})";
+    auto put = [&](const std::string& from, const std::string& to) {
+        for (size_t at; (at = r.find(from)) != std::string::npos;) r.replace(at, from.size(), to);
+    };
+    put("VERSION", v4 ? "4.2.11" : "3.8.99");
+    put("KEY", v4 ? "value" : "angle");
+    return r;
+}
+
+}  // namespace
+
+TEST_F(MixTest, BeforeItsFirstKeyAnIncomingAnimationFadesTowardTheSetupPose) {
+    for (bool v4 : {false, true}) {
+        SCOPED_TRACE(v4 ? "4.x" : "3.8");
+        std::string rig = fadeRig(v4);
+        useText(rig.c_str());
+        state->setMix("hold", "late", 1);
+        state->setAnimation(0, "hold", true);
+        run(0.25f);
+        EXPECT_NEAR(bone("b").rotation, 60, kEps);
+        state->setAnimation(0, "late", false);
+        // "late" keys nothing until 2 s, so over the second of the fade the bone turns from 60 back to
+        // the setup pose, and stays there once "hold" has gone, with no jump.
+        run(0.5f);
+        EXPECT_NEAR(bone("b").rotation, 30, kEps);
+        run(0.375f);
+        EXPECT_NEAR(bone("b").rotation, 7.5f, kEps);
+        run(0.125f);
+        EXPECT_NEAR(bone("b").rotation, 0, kEps);
+        run(0.25f);
+        EXPECT_NEAR(bone("b").rotation, 0, kEps);
+        EXPECT_EQ(state->getCurrent(0)->mixingFrom, nullptr);
+        run(1);
+        EXPECT_NEAR(bone("b").rotation, 30, kEps);
+    }
+}
+
+TEST_F(MixTest, AnAnimationSetMidFadeHoldsWhatItInterruptsAndFadesFromTheShareItReached) {
+    for (bool v4 : {false, true}) {
+        SCOPED_TRACE(v4 ? "4.x" : "3.8");
+        std::string rig = fadeRig(v4);
+        useText(rig.c_str());
+        heard.clear();
+        listen();
+        state->setDefaultMix(1);
+        state->setAnimation(0, "swing", true);
+        run(0.25f);
+        state->setAnimation(0, "reach", true);
+        run(0.5f);
+        EXPECT_NEAR(bone("b").rotation, 60, kEps);  // halfway from 80 to 40
+        // "slide" interrupts "reach" halfway in. "swing" keys what "reach" keys and "slide" does not:
+        // it is held, fading out as "slide" fades in; "reach" fades out from the half it had reached.
+        state->setAnimation(0, "slide", true);
+        run(0.25f);
+        // swing: 80 x (1 - 0.25) = 60 from the setup pose; reach over it at 0.5 x (1 - 0.25):
+        // 60 + (40 - 60) x 0.375 = 52.5. slide's own x is a quarter in.
+        EXPECT_NEAR(bone("b").rotation, 52.5f, kEps);
+        EXPECT_NEAR(bone("b").x, 2.5f, kEps);
+        run(0.25f);
+        // reach's own fade is over, but swing is still held under slide: 40, and 40 over it.
+        EXPECT_NEAR(bone("b").rotation, 40, kEps);
+        ASSERT_NE(state->getCurrent(0)->mixingFrom, nullptr);
+        EXPECT_NE(state->getCurrent(0)->mixingFrom->mixingFrom, nullptr);
+        run(0.5f);
+        EXPECT_NEAR(bone("b").rotation, 0, kEps);
+        EXPECT_NEAR(bone("b").x, 10, kEps);
+        run(0.25f);
+        EXPECT_EQ(state->getCurrent(0)->mixingFrom, nullptr);
+        EXPECT_NEAR(bone("b").rotation, 0, kEps);
+        // Each interrupted entry ends once, after the fade that covers it.
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), "end swing"), 1);
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), "end reach"), 1);
+    }
+}
+
+// --- events as the editor fires them ------------------------------------------------------------
+
+TEST_F(MixTest, AnAnimationLoopingWhileItFadesOutStillCompletesButFiresNoKeys) {
+    useText(kEventRig);
+    listen();
+    state->setMix("walk", "sit", 1);
+    state->setAnimation(0, "walk", true);
+    run(0.75f);
+    heard.clear();
+    state->setAnimation(0, "sit", true);
+    run(0.5f);  // walk passes its loop end at 1 s while fading out
+    std::vector<std::string> walk;
+    for (const auto& h : heard)
+        if (h.find(" walk") != std::string::npos) walk.push_back(h);
+    EXPECT_EQ(walk, (std::vector<std::string>{"interrupt walk", "complete walk"}));
+}
+
+TEST_F(MixTest, AnUpdateLongerThanTheRestOfALoopFiresByTheWrappedTimes) {
+    struct Case {
+        const char* name;
+        float dt;  // one update from 0.75 s into the one-second "walk"
+        std::vector<std::string> heard;
+    };
+    // Keys at 0, 0.5 and 1. Only the wrapped times count: what lies after 0.75 in the loop that ends,
+    // its Complete, then what lies up to the new time in the loop that starts.
+    const std::vector<Case> cases = {
+        {"into the next loop", 0.5f, {"event walk step@1.00", "complete walk", "event walk step@0.00"}},
+        {"past a whole loop", 1.5f, {"event walk step@1.00", "complete walk", "event walk step@0.00"}},
+        {"exactly one loop", 1.0f, {"complete walk"}},
+        {"to just short of the end", 0.125f, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useText(kEventRig);
+        state->setAnimation(0, "walk", true);
+        run(0.75f);
+        listen();
+        state->update(c.dt);
+        state->apply(*sk);
+        EXPECT_EQ(heard, c.heard);
+        heard.clear();
+    }
+}
+
+TEST_F(MixTest, AZeroLengthLoopCompletesEveryUpdateAndOnceWhenPlayedOnce) {
+    useText(kEventRig);
+    listen();
+    state->setAnimation(0, "still", true);
+    run(0.375f);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "complete still"), 3);
+    // Posed again without an update, nothing more is told.
+    state->apply(*sk);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "complete still"), 3);
+    heard.clear();
+    state->setAnimation(0, "still", false);
+    run(0.375f);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "complete still"), 1);
+}
+
+TEST_F(MixTest, EventKeysTakeVolumeOneAndBalanceZeroUnlessTheySetTheirOwn) {
+    useText(R"({"skeleton":{"spine":"4.1.0"},"bones":[{"name":"root"}],
+        "events":{"woof":{"int":3,"audio":"woof.mp3","volume":0.5,"balance":-0.25}},
+        "animations":{"bark":{"events":[{"name":"woof"},{"time":0.5,"name":"woof","volume":0.3,"balance":0.75}]}}})");
+    std::vector<Event> fired;
+    state->setListener([&](TrackEntry&, const AnimationEvent& ev) {
+        if (ev.event) fired.push_back(*ev.event);
+    });
+    state->setAnimation(0, "bark", false);
+    run(0.5f);
+    ASSERT_EQ(fired.size(), 2u);
+    EXPECT_EQ(fired[0].intValue, 3);  // other values do come from the definition
+    EXPECT_FLOAT_EQ(fired[0].volume, 1);
+    EXPECT_FLOAT_EQ(fired[0].balance, 0);
+    EXPECT_FLOAT_EQ(fired[1].volume, 0.3f);
+    EXPECT_FLOAT_EQ(fired[1].balance, 0.75f);
+    EXPECT_EQ(fired[0].data->audioPath, "woof.mp3");
 }

@@ -1,9 +1,10 @@
-// The artists' asset check, run as they run it: poses of the constraint rig printed with --pose.
+// The artists' asset check, run as they run it: poses of the test rigs printed with --pose.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -87,4 +88,24 @@ TEST(AssetCheckPose, PrintsConstrainedBonesDeformedVerticesAndCrossfades) {
     EXPECT_EQ(list.status, 0);
     EXPECT_NE(list.out.find("ik leg"), std::string::npos);
     EXPECT_NE(list.out.find("path orbit"), std::string::npos);
+}
+
+TEST(AssetCheckPose, ShowsHitAreasPointsClippingSequenceFramesAndDarkColours) {
+    if (toolPath().empty()) GTEST_SKIP() << "wigglewoof-assetcheck is not built here";
+    ToolRun r = run("--pose flip 0.5 " + rig("attachments4"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto pose = nlohmann::json::parse(r.out);
+    std::map<std::string, nlohmann::json> slots;
+    for (const auto& s : pose["slots"]) slots[s["name"].get<std::string>()] = s;
+    EXPECT_EQ(slots["mask"]["type"], "clipping");
+    EXPECT_EQ(slots["mask"]["end"], "pic");
+    EXPECT_EQ(slots["hit"]["type"], "boundingbox");
+    EXPECT_EQ(slots["hit"]["vertices"].size(), 8u);
+    EXPECT_NEAR(slots["hit"]["vertices"][3].get<double>(), 40, 1e-3);  // (40, -5) on a bone turned upright
+    EXPECT_EQ(slots["mark"]["type"], "point");
+    EXPECT_NEAR(slots["mark"]["x"].get<double>(), 100, 1e-3);
+    EXPECT_NEAR(slots["mark"]["y"].get<double>(), 10, 1e-3);
+    EXPECT_NEAR(slots["mark"]["rotation"].get<double>(), 135, 1e-3);
+    EXPECT_EQ(slots["seq"]["frame"], 1);  // a frame every half second from 0
+    EXPECT_NEAR(slots["pic"]["dark"][2].get<double>(), 0.5, 0.01);
 }

@@ -44,6 +44,7 @@ struct PhotoActivityTestSeam {
     void download() { a.P3_download(); }
     void idleStep() { a.Idel_Animation(); }
     void actionStep() { a.Action_Animation(); }
+    void praiseLine() { a.Sound_random_call(); }
     PhotoActivity& a;
 };
 

@@ -440,3 +440,109 @@ TEST_F(MenuArt, TheGrownUpsWordsFitTheirPanelInEveryLanguage) {
 }
 
 }  // namespace
+
+// The frame's gear, meter and side panel are where and as large as they are in the dress-up, in
+// every activity (the bath once drew the frame at its own scale on the wide class).
+TEST_F(PlayArt, TheFrameLooksTheSameInEveryActivity) {
+    for (Size frame : {kTablet, kWide}) {
+        for (int puppy : {1, 2}) {
+            SCOPED_TRACE(std::to_string(int(frame.width)) + " puppy " + std::to_string(puppy));
+            open(1, puppy, frame);
+            ASSERT_TRUE(closeCurtain());
+            auto look = [&] {
+                std::vector<Rect> r = {inkOnScreen(Setting->getGear()->getNormalImage()), inkOnScreen(area->progressFrame),
+                                       inkOnScreen(area->sidePanelBackground)};
+                for (int i = 1; i <= 5; ++i) r.push_back(inkOnScreen(area->sidePanelButtons[i]));
+                return r;
+            };
+            const std::vector<Rect> dressUp = look();
+            for (int phase = 2; phase <= 5; ++phase) {
+                tapOn(area->sidePanelButtons[phase]);
+                h->advance(0.6);
+                ASSERT_TRUE(closeCurtain());
+                h->advance(0.6);
+                const std::vector<Rect> now = look();
+                for (size_t k = 0; k < now.size(); ++k) {
+                    // The current activity's button is drawn a fifth larger than the others.
+                    if (k >= 3 && (k - 2 == size_t(phase) || k - 2 == 1)) continue;
+                    EXPECT_NEAR(now[k].midX(), dressUp[k].midX(), 1.0f) << "phase " << phase << " part " << k;
+                    EXPECT_NEAR(now[k].midY(), dressUp[k].midY(), 1.0f) << "phase " << phase << " part " << k;
+                    EXPECT_NEAR(now[k].size.width, dressUp[k].size.width, 1.0f) << "phase " << phase << " part " << k;
+                    EXPECT_NEAR(now[k].size.height, dressUp[k].size.height, 1.0f) << "phase " << phase << " part " << k;
+                }
+            }
+            area = nullptr;
+        }
+    }
+}
+
+// The photo preview lies under one dim that covers the whole window, the frame's gear, meter and
+// side panel included, with the popup and its buttons over it.
+TEST_F(PlayArt, ThePhotoPreviewDimsTheWholeWindowOnceUnderThePopup) {
+    for (Size frame : {kTablet, kWide}) {
+        for (int puppy : {1, 2}) {
+            SCOPED_TRACE(std::to_string(int(frame.width)) + " puppy " + std::to_string(puppy));
+            open(3, puppy, frame);
+            ASSERT_TRUE(closeCurtain());
+            PhotoActivityTestSeam seam(area);
+            seam.openPreview();
+            const PhotoState& p = seam.state();
+            auto* dim = dynamic_cast<MenuItemImage*>(p.previewDim->getChildren().at(0));
+            ASSERT_NE(dim, nullptr);
+            const Rect dimmed = inkOnScreen(dim->getNormalImage());
+            EXPECT_TRUE(inside(kWindow, dimmed)) << str(dimmed);
+            EXPECT_FALSE(area->dimPanel->isVisible()) << "no second dim over the side panel";
+            // Drawn after every part of the frame but the bubble and the sparkles.
+            ASSERT_EQ(p.previewLayer->getParent(), area);
+            for (Node* n : {static_cast<Node*>(Setting), static_cast<Node*>(area->sidePanelBackground),
+                            static_cast<Node*>(area->sidePanelButtons[3]), static_cast<Node*>(area->progressFrame)})
+                EXPECT_LT(n->getZOrder(), p.previewLayer->getZOrder());
+            // The popup and its buttons over the dim, inside the window.
+            for (Node* n : {static_cast<Node*>(p.previewPanel), static_cast<Node*>(p.magazineFrame),
+                            static_cast<Node*>(p.cancelMenu), static_cast<Node*>(p.downloadMenu)}) {
+                EXPECT_EQ(n->getParent(), p.previewLayer);
+                EXPECT_GE(n->getZOrder(), p.previewDim->getZOrder());
+            }
+            EXPECT_TRUE(inside(inkOnScreen(p.previewPanel), kWindow)) << str(inkOnScreen(p.previewPanel));
+            area = nullptr;
+        }
+    }
+}
+
+// The chosen curtain button keeps its full colour and sits inside a ring that shows round it, on
+// the first curtain and on one chosen later.
+TEST_F(PlayArt, TheChosenCurtainButtonIsRingedNotFaded) {
+    for (Size frame : {kTablet, kWide}) {
+        SCOPED_TRACE(frame.width);
+        open(3, 1, frame);
+        ASSERT_TRUE(closeCurtain());
+        area->beganReaches[3] = true;
+        PhotoActivityTestSeam seam(area);
+        for (int k : {1, 4}) {
+            if (k != 1) tapOn(seam.state().curtainButtons[k]);
+            for (int i = 1; i <= 5; ++i) EXPECT_EQ(seam.state().curtainButtons[i]->getOpacity(), 255) << i;
+            const Rect button = inkOnScreen(seam.state().curtainButtons[k]);
+            const Rect ring = inkOnScreen(seam.state().chosenRing);
+            EXPECT_TRUE(inside(button, ring)) << k << " " << str(button) << " in " << str(ring);
+            EXPECT_GT(ring.size.width - button.size.width, 20.0f) << k;
+        }
+        area = nullptr;
+    }
+}
+
+// The bird of the toy room flies under the heart bar at every height of its band.
+TEST_F(PlayArt, TheToyRoomBirdFliesUnderTheHeartBar) {
+    for (Size frame : {kTablet, kWide}) {
+        SCOPED_TRACE(frame.width);
+        open(4, 1, frame);
+        ASSERT_TRUE(closeCurtain());
+        Sprite* bird = ToysActivityTestSeam(area).state().birdSprite;
+        const Rect bar = inkOnScreen(area->progressFrame);
+        for (float x : {100.f, 250.f, 400.f}) {
+            bird->setPosition(x, ToysState::kBirdBandBottom + 20);
+            const Rect b = inkOnScreen(bird);
+            EXPECT_LT(b.maxY(), bar.minY()) << x << " " << str(b) << " under " << str(bar);
+        }
+        area = nullptr;
+    }
+}

@@ -47,7 +47,9 @@ struct PhotoTest : PlayAreaTest {
 
     bool isChosen(int k) const {
         const ww::Sprite* b = PhotoActivityTestSeam(pa).state().curtainButtons[k];
-        return b->getOpacity() == 150 && b->getScaleX() == 0.8f;
+        const PhotoState& p = PhotoActivityTestSeam(pa).state();
+        return p.curtainNumber == k && b->getOpacity() == 255 && b->getScaleX() == 0.8f &&
+               p.chosenRing->getPosition() == b->getPosition();
     }
     std::vector<ww::Node*> meterParts() const {
         std::vector<ww::Node*> parts{pa->progressFrame};
@@ -57,7 +59,8 @@ struct PhotoTest : PlayAreaTest {
     void expectPreviewOpen(bool open) const {
         const PhotoState& p = PhotoActivityTestSeam(pa).state();
         EXPECT_EQ(p.isPopupOpen, open);
-        EXPECT_EQ(pa->dimPanel->isVisible(), open);
+        EXPECT_EQ(p.previewLayer->isVisible(), open);
+        EXPECT_FALSE(pa->dimPanel->isVisible()) << "the preview's own dim covers the side panel";
         EXPECT_EQ(p.puppyLayer->isVisible(), !open);
         for (const ww::Node* n : {static_cast<const ww::Node*>(p.previewDim), static_cast<const ww::Node*>(p.previewPanel),
                                   static_cast<const ww::Node*>(p.magazineFrame),

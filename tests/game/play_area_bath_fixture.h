@@ -96,6 +96,12 @@ struct BathTest : playtest::PlayAreaTest {
                 for (int k = 0; k < 52; ++k) sprayOver({x + (k % 2), y});
         lift();
     }
+    // Showers the head of a puppy without foam: the drops come 2.5 s later.
+    void showerTheHead() {
+        downOn(b().showerHead);
+        moveTo(b().headMarker->getPosition() - ww::Vec2(-20, 130));
+        lift();
+    }
     void dryEverything() {
         downOn(b().hairDryer);
         for (int k = 0; k < BathState::kDrops && b().bathTool == 3; ++k) dryOver(b().dropPoints[k]);

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/particles/ParticleSystem.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "tests/game/play_area_bath_fixture.h"
@@ -227,9 +229,10 @@ TEST_F(BathTest, TheWaterJetFollowsTheShowerByBandOnTheWideClassAndSitsLeftOnTab
         float x, dx;
         const char* line;
     };
+    // Touches reach the frame through its wide squeeze, so a band's edge is approached to half a unit.
     const Band kWide[] = {{50, 30, "1111"},    {150, 15, "2222"},   {250, -10, "3333"}, {399, -35, "4444"},
-                          {400, -60, "5555"},  {600, -70, "6666"},  {700, -90, "7777"}, {800, -105, "8888"},
-                          {900, -130, "9999"}, {1000, -140, "9999"}, {1024, -150, "ELSE"}, {1100, -150, "ELSE"}};
+                          {400.5f, -60, "5555"},  {600, -70, "6666"},  {700, -90, "7777"}, {800, -105, "8888"},
+                          {900, -130, "9999"}, {1000, -140, "9999"}, {1024.5f, -150, "ELSE"}, {1100, -150, "ELSE"}};
     for (bool wide : {true, false}) {
         SCOPED_TRACE(wide);
         ASSERT_NO_FATAL_FAILURE(openBath(1, wide ? ww::Size{1136, 640} : ww::Size{1024, 768}));
@@ -273,5 +276,52 @@ TEST_F(BrokenMapTest, ABrokenDirtMapWarnsAndTheBathStillWorks) {
         spongeEverything();
         EXPECT_TRUE(b().shampooDone);
         for (int i = 1; i < BathState::kMarkers; ++i) EXPECT_EQ(marker(i), marker(0)) << i;
+    }
+}
+
+TEST_F(BrokenMapTest, ADirtMapNestedThirtyThousandDeepIsRefusedBeforeItIsReadAndTheBathStillWorks) {
+    WW_NEEDS_ASSETS();
+    dir = std::filesystem::temp_directory_path() / ("ww-bathmap-deep-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "dog_1_bath_map.json")
+        << "{\"markers\":" << std::string(30000, '[') << std::string(30000, ']') << "}";
+    ASSERT_NO_FATAL_FAILURE(openBath(1));
+    int refused = 0;
+    for (const std::string& line : h->logLines())
+        refused += line.find("dirt map \"dog_1_bath_map.json\"") != std::string::npos &&
+                   line.find("nests deeper") != std::string::npos;
+    EXPECT_EQ(refused, 1);
+    for (int i = 1; i < BathState::kMarkers; ++i) ASSERT_EQ(marker(i), marker(0)) << i;
+    spongeEverything();
+    EXPECT_TRUE(b().shampooDone);
+}
+
+TEST_F(BrokenMapTest, PointsOffTheBathOrFarFromTheirBoneAreDroppedWithALogLine) {
+    WW_NEEDS_ASSETS();
+    dir = std::filesystem::temp_directory_path() / ("ww-bathmap-far-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    // The shipped map, with three markers and two offsets spoilt.
+    std::ifstream in(std::filesystem::path(WW_BUILD_ASSET_DIR) / "dog_1_bath_map.json");
+    nlohmann::json map = nlohmann::json::parse(in);
+    const nlohmann::json shipped = map;
+    map["markers"][3] = {1e30, 400};
+    map["markers"][4] = {500, -1e30};
+    map["markers"][5] = {5000, 300};
+    map["offsets"]["0"] = {1e30, 0};
+    map["offsets"]["2"] = {0, -900};
+    std::ofstream(dir / "dog_1_bath_map.json") << map.dump();
+    ASSERT_NO_FATAL_FAILURE(openBath(1));
+    EXPECT_EQ(logs("[bath] dirt map \"dog_1_bath_map.json\": 3 marker points off the bath and 2 bubble offsets more "
+                   "than 512 units from their bone dropped"),
+              1);
+    for (int i : {3, 4, 5}) {
+        const ww::Vec2 at = marker(i);
+        EXPECT_TRUE(ww::Rect(0, 0, 1024, 768).containsPoint(at)) << i << ": " << at.x << "," << at.y;
+    }
+    const nlohmann::json& m6 = shipped["markers"][6];
+    EXPECT_EQ(marker(6), ww::Vec2(m6[0].get<float>(), m6[1].get<float>())) << "the sound points stay";
+    for (int i : {0, 2}) {
+        EXPECT_FLOAT_EQ(b().bubbles[i]->GetOffsetX(), 0) << i;
+        EXPECT_FLOAT_EQ(b().bubbles[i]->GetOffsetY(), 0) << i;
     }
 }

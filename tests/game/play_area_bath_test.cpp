@@ -2,6 +2,8 @@
 // rules that hold it together (the ear dirt, the praise once per visit, the drops and the dryer).
 #include "Classes/Layout.h"
 #include "Classes/Wishes.h"
+#include "Classes/SettingPanel.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/scene/ProgressTimer.h"
 #include "tests/game/play_area_bath_fixture.h"
 
@@ -181,6 +183,40 @@ TEST_F(BathTest, ShampooBottleMakesTheSpongeHopOnceAtATime) {
     EXPECT_EQ(b().bathTool, 0);
 }
 
+// A tap on the bottle answers at once: a squeeze that comes back to the bottle's own size and a
+// puff, once per squeeze however fast the taps come.
+TEST_F(BathTest, ShampooBottleSqueezesWithAPuffWhenTapped) {
+    WW_NEEDS_ASSETS();
+    for (ww::Size frame : {ww::Size{1024, 768}, ww::Size{1136, 640}}) {
+        SCOPED_TRACE(frame.width);
+        ASSERT_NO_FATAL_FAILURE(openBath(1, frame));
+        const ww::Vec2 rest(b().shampooBottle->getScaleX(), b().shampooBottle->getScaleY());
+        h->clearRecords();
+        down(b().shampooBottle->getPosition());
+        lift();
+        h->advance(0.1);
+        EXPECT_EQ(sounds("shampoo spray.mp3"), 1);
+        EXPECT_LT(b().shampooBottle->getScaleY(), rest.y);
+        down(b().shampooBottle->getPosition());
+        lift();
+        EXPECT_EQ(sounds("shampoo spray.mp3"), 1);
+        h->advance(0.4);
+        EXPECT_EQ(ww::Vec2(b().shampooBottle->getScaleX(), b().shampooBottle->getScaleY()), rest);
+        EXPECT_EQ(b().bathTool, 0);
+    }
+}
+
+// The wish bubble stays on top: the sponge in hand and its foam are drawn below it.
+TEST_F(BathTest, TheSpongeInHandAndItsFoamStayUnderTheWishBubble) {
+    WW_NEEDS_ASSETS();
+    ASSERT_NO_FATAL_FAILURE(openBath(2));
+    for (ww::Node* n : {static_cast<ww::Node*>(b().dragSponge), static_cast<ww::Node*>(b().foamParticle)}) {
+        ASSERT_EQ(n->getParent(), play->thinkPopup->getParent());
+        EXPECT_LT(n->getZOrder(), play->thinkPopup->getZOrder());
+        EXPECT_GT(n->getZOrder(), Setting->getZOrder()) << "the sponge still passes over the gear";
+    }
+}
+
 TEST_F(BathTest, EveryToolGoesBackWhenTheTouchEnds) {
     WW_NEEDS_ASSETS();
     ASSERT_NO_FATAL_FAILURE(openBath(2));
@@ -231,4 +267,136 @@ TEST_F(BathTest, TheShowerSoundStartsAgain7point1sLaterWhileTheFingerMoves) {
     EXPECT_NEAR(at[1] - at[0], 7.1, 2.0 / 60);
     lift();
     EXPECT_FALSE(play->activity(2).hasPendingStep("showerSFX"));
+}
+
+TEST_F(BathTest, AToolPickedUpJustBeforeASwitchGoesBackWhenTheBathIsLeft) {
+    WW_NEEDS_ASSETS();
+    struct Case {
+        ww::Sprite* BathState::*rest;
+        int tool;
+    };
+    for (Case c : {Case{&BathState::sponge, 1}, Case{&BathState::showerHead, 2}, Case{&BathState::hairDryer, 3}}) {
+        SCOPED_TRACE(c.tool);
+        ASSERT_NO_FATAL_FAILURE(openBath(2));
+        if (c.tool == 3) {  // the drops have come: the dryer may be picked up
+            showerTheHead();
+            h->advance(2.7);
+            ASSERT_EQ(b().hairDryer->getOpacity(), 255);
+        }
+        // The toy room's button, then within the half second before the switch, the tool.
+        tapOn(play->sidePanelButtons[4]);
+        ww::Sprite* rest = b().*c.rest;
+        const ww::Rect box = rest->boundingBox();
+        finger = touchFor({box.midX(), box.midY()});
+        h->down(2, finger);
+        h->step();
+        ASSERT_EQ(b().bathTool, c.tool);
+        finger = touchFor({900, 250});
+        h->move(2, finger);
+        h->step();
+        h->advance(0.6);
+        ASSERT_FALSE(isPhaseShown(play->activity(2).root()));
+
+        // Left with the tool in the hand: nothing of it floats over the toy room.
+        EXPECT_EQ(b().bathTool, -1);
+        EXPECT_FALSE(b().toolPicked);
+        EXPECT_EQ(b().dragSponge->getPosition(), OFFSCREEN_POINT);
+        EXPECT_EQ(b().foamParticle->getScaleX(), 0);
+        EXPECT_EQ(b().showerParticle->getPosition(), OFFSCREEN_POINT);
+        EXPECT_EQ(b().showerInHand->getScaleX(), 0);
+        EXPECT_EQ(b().dryerInHand->getScaleX(), 0);
+        EXPECT_EQ(rest->getScaleX(), 1);
+        EXPECT_EQ(rest->getOpacity(), 255);
+        EXPECT_FALSE(play->puppyBusy()) << "the idle schedules run again";
+        h->up(2, finger);
+        h->step();
+
+        // Back in the bath, a touch anywhere is no tool's.
+        tapOn(play->loadingClose);
+        tapOn(play->sidePanelButtons[2]);
+        h->advance(0.6);
+        tapOn(play->loadingClose);
+        h->step();
+        h->clearRecords();
+        down({600, 450});
+        moveTo({620, 470});
+        EXPECT_EQ(b().showerInHand->getScaleX(), 0);
+        EXPECT_EQ(b().showerHead->getScaleX(), 1);
+        EXPECT_EQ(b().dragSponge->getPosition(), OFFSCREEN_POINT);
+        EXPECT_EQ(sounds("tap button.mp3"), 0);
+        lift();
+    }
+}
+
+TEST_F(BathTest, LeavingTheBathOpensTheIdleGateItClosedOnEntry) {
+    WW_NEEDS_ASSETS();
+    ASSERT_NO_FATAL_FAILURE(openBath(1));
+    ASSERT_TRUE(play->puppyBusy()) << "the bath puppy waits for the first tool";
+    tapOn(play->sidePanelButtons[5]);
+    h->advance(0.6);
+    EXPECT_FALSE(play->puppyBusy()) << "the eating puppy's idle schedule runs";
+}
+
+TEST_F(BathTest, TheNextBathInTheSameVisitStartsWithTheSpongesSoundAndFoamAsTheFirst) {
+    WW_NEEDS_ASSETS();
+    // The sponge is dropped by the completed foam and the dryer by the last dry drop, both with
+    // the finger still down.
+    for (bool afterDrying : {false, true}) {
+        SCOPED_TRACE(afterDrying ? "after the drying" : "after the foam");
+        ASSERT_NO_FATAL_FAILURE(openBath(1));
+        if (afterDrying) {
+            showerTheHead();
+            h->advance(2.7);
+            dryEverything();
+            ASSERT_EQ(dropsShown(), 0);
+        } else {
+            spongeEverything();
+            ASSERT_TRUE(b().shampooDone);
+        }
+        h->clearRecords();
+        downOn(b().sponge);
+        spongeOver(marker(106));
+        EXPECT_EQ(sounds("tap button.mp3"), 1);
+        h->advance(0.6);
+        EXPECT_EQ(b().foamParticle->getScaleX(), 1) << "the foam shows above the sponge";
+        lift();
+    }
+}
+
+TEST_F(BathTest, PickingUpTheShowerDimsTheDryerOnlyWhileNoDropShows) {
+    WW_NEEDS_ASSETS();
+    for (bool wiped : {false, true}) {
+        SCOPED_TRACE(wiped ? "drops wiped" : "drops showing");
+        ASSERT_NO_FATAL_FAILURE(openBath(1));
+        showerTheHead();
+        if (wiped) {
+            // The sponge wipes the drops in the 0.1 s before the rinse turns the dryer on: it
+            // comes on with no drop to dry.
+            downOn(b().sponge);
+            while (dropsShown() == 0 && h->now() < 60) h->step();
+            spongeOver(marker(106));
+            lift();
+        }
+        h->advance(2.7);
+        ASSERT_EQ(dropsShown(), wiped ? 0 : BathState::kDrops);
+        ASSERT_EQ(b().hairDryer->getOpacity(), 255);
+        downOn(b().showerHead);
+        EXPECT_EQ(b().hairDryer->getOpacity(), wiped ? 150 : 255);
+        lift();
+    }
+}
+
+TEST_F(BathTest, TheBathWishsFillTakesThePlaceOfTheOrdinaryOne) {
+    WW_NEEDS_ASSETS();
+    for (int wish : {wishes::wishFor(wishes::Kind::Bath, 1), 52}) {
+        SCOPED_TRACE(wish);
+        ASSERT_NO_FATAL_FAILURE(openBath(1));
+        showerTheHead();
+        h->advance(4.6);  // the drops, and the rinse's two fills played out
+        play->thinkPopupNo = wish;
+        const float before = play->progressValue();
+        dryEverything();
+        h->advance(1.1);
+        EXPECT_NEAR(play->progressValue(), before + (wishes::is(wish, wishes::Kind::Bath) ? 15 : 3), 0.01f);
+    }
 }

@@ -2,6 +2,7 @@
 // survives phase switches and wish fulfilment, the highlight that follows the phase, and the
 // globals that never outlive the play area.
 #include <set>
+#include <typeinfo>
 
 #include "Classes/CharacterSelection.h"
 #include "Classes/ParticleSetup.h"
@@ -109,14 +110,15 @@ TEST_F(PlayAreaTest, ViewScaleSurvivesPhaseSwitchesAndWishFulfilmentOnTheWideCla
     EXPECT_NEAR(area->getScaleX(), 0.8f, 1e-4f) << "and the wide compression";
     ASSERT_TRUE(closeCurtain());
 
-    // The bath takes the layer back to its creation scale; the request still holds on top.
+    // The bath keeps the frame's compression like every activity; the request still holds on top.
     tapOn(area->sidePanelButtons[2]);
     h->advance(0.6);
-    EXPECT_NEAR(area->getScaleY(), area->wideScreenScaleY * 0.91f, 1e-4f);
+    EXPECT_NEAR(area->getScaleY(), layoutY * 0.91f, 1e-4f);
+    EXPECT_NEAR(area->getScaleX(), 0.8f, 1e-4f);
 
     requestViewScale("99");
     h->advance(0.6);
-    EXPECT_NEAR(area->getScaleY(), area->wideScreenScaleY, 1e-4f);
+    EXPECT_NEAR(area->getScaleY(), layoutY, 1e-4f);
 }
 
 TEST_F(PlayAreaTest, ViewScaleOnTheTabletShrinksTowardsTheTopAndSwitchesKeepIt) {
@@ -167,4 +169,25 @@ TEST_F(PlayAreaTest, GlobalsOfThePlayAreaAreClearedWhenItGoesAndSetAgainOnReturn
     particleObjPlyArea->ResetParticle(true, {500, 400}, 0.1f);
     h->advance(1.0);
     if (characterDog) characterDog->setToSetupPose();
+}
+
+TEST_F(PlayAreaTest, EachActivityAnswersTheFramesCallsForItsOwnPhaseOnly) {
+    open(1, 1);
+    ASSERT_TRUE(closeCurtain());
+    const std::string kinds[6] = {"", "DressUpActivity", "BathActivity", "PhotoActivity", "ToysActivity", "FoodActivity"};
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        Activity& a = dynamic_cast<playtest::ActivityWrapper&>(area->activity(n)).inner();
+        EXPECT_NE(std::string(typeid(a).name()).find(kinds[n]), std::string::npos) << typeid(a).name();
+        // The frame shows phase n by this activity's root, and only by it.
+        whichPhase = n;
+        area->callPhase();
+        for (int k = 1; k <= 5; ++k) EXPECT_EQ(isPhaseShown(area->activity(k).root()), k == n) << k;
+        // A wish's button is offered only by the activity the wish belongs to.
+        for (int wish = 1; wish <= 80; ++wish) {
+            const wishes::Group* g = wishes::groupOf(wish);
+            if (!g->hasButton) continue;
+            EXPECT_EQ(a.wishButton(wish) != nullptr, wishes::phaseOf(wish) == n) << "wish " << wish;
+        }
+    }
 }

@@ -111,15 +111,16 @@ TEST_F(DressUpTest, APinchPastTheBoundsLeavesTheScaleButStillTurnsAndMoves) {
     EXPECT_FLOAT_EQ(hat->getRotation(), rotation0);
     EXPECT_NEAR(hat->getPosition().y, p0.y + 10, 1e-3f);
 
-    // Three times wider: past 1.5, so the scale stays; the turn and the move go on.
-    h->move(2, a + ww::Vec2(300, 200));
+    // Three times wider: past 1.5, so the scale stays; the turn and the move (down, inside the
+    // box round the head) go on.
+    h->move(2, a + ww::Vec2(300, -200));
     h->step();
     const float deg = 57.29578f;
-    const float turned = std::atan2(-300.f, -200.f) * deg - std::atan2(-100.f, -20.f) * deg;
+    const float turned = std::atan2(-300.f, 200.f) * deg - std::atan2(-100.f, -20.f) * deg;
     EXPECT_NEAR(hat->getScaleX(), k1, 1e-4f);
     EXPECT_NEAR(hat->getRotation(), rotation0 + turned, 1e-3f);
     EXPECT_NEAR(hat->getPosition().x, p0.x + 100, 1e-3f);
-    EXPECT_NEAR(hat->getPosition().y, p0.y + 100, 1e-3f);
+    EXPECT_NEAR(hat->getPosition().y, p0.y - 100, 1e-3f);
 
     // Far too close: below 0.5, the scale stays too.
     h->move(2, a + ww::Vec2(3, 2));
@@ -192,4 +193,35 @@ TEST_F(DressUpTest, AHoldThatOutlivesThePhaseDoesNotCarryTheHatOnReturn) {
     EXPECT_EQ(hat->getPosition(), p0);
     h->up(3, {450, 420});
     h->step();
+}
+
+TEST_F(DressUpTest, TwoFingersCarryTheHatOnlyWithinTheBoxSoTheNextHatIsOnTheHead) {
+    WW_NEEDS_ASSETS();
+    open(1);
+    choose(S::kHat, 2);
+    ww::Sprite* hat = DressUpActivityTestSeam(area).state().wornHat;
+    const ww::Vec2 a = centre(hat);
+    h->down(1, a);
+    h->down(2, a + ww::Vec2(100, 0));
+    h->step();
+    ASSERT_EQ(area->touchList.size(), 2u);
+    // Both fingers swept far to the left, a step at a time.
+    for (float dx = 20; dx <= 1200; dx += 20) {
+        h->move(1, a - ww::Vec2(dx, 0));
+        h->move(2, a + ww::Vec2(100 - dx, 0));
+        h->step();
+        ASSERT_GE(hat->getPosition().x, 100 - 2 * 20.0f) << "swept " << dx;
+    }
+    h->up(1, a - ww::Vec2(1200, 0));
+    h->up(2, a + ww::Vec2(-1100, 0));
+    h->step();
+
+    // Another hat is worn where this one was left: on the screen, in the box round the head.
+    choose(S::kHat, 4);
+    const ww::Vec2 p = hat->getPosition();
+    EXPECT_TRUE(hat->isVisible());
+    EXPECT_GE(p.x, 100 - 2 * 20.0f);
+    EXPECT_LE(p.x, 850);
+    EXPECT_GE(p.y, 250);
+    EXPECT_LE(p.y, 700);
 }

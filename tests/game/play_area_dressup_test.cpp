@@ -2,6 +2,9 @@
 // wish, putting items on and taking them off, and what the bath does to the clothes.
 #include <set>
 
+#include "Classes/CompleteScreen.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Transition.h"
 #include "Classes/Wishes.h"
 #include "engine/base/Random.h"
 #include "tests/game/play_area_dressup_fixture.h"
@@ -278,4 +281,73 @@ TEST_F(DressUpTest, ASwitchAwayHidesHatAndGlassesAndTheRevealShowsTheWornOnes) {
     h->tap(centre(area->loadingClose));
     EXPECT_TRUE(DressUpActivityTestSeam(area).state().wornGlasses->isVisible());
     EXPECT_FALSE(DressUpActivityTestSeam(area).state().wornHat->isVisible());
+}
+
+// A full meter takes the puppy to its reward in what it wears there and then: every category put on
+// in the dress-up, only what is still worn after a change of mind, nothing after leaving it.
+TEST_F(DressUpTest, TheRewardShowsThePuppyInWhatItWears) {
+    WW_NEEDS_ASSETS();
+    auto rewardAfterFullMeter = [&] {
+        area->progressBar->setPercentage(100);
+        area->checkIsProgressFull();
+        area = nullptr;
+        h->step();
+        auto* t = dynamic_cast<ww::TransitionScene*>(ww::Director::get().getRunningScene());
+        EXPECT_NE(t, nullptr);
+        CompleteScreen* c = nullptr;
+        if (t && t->inScene())
+            for (ww::Node* n : t->inScene()->getChildren())
+                if (auto* s = dynamic_cast<CompleteScreen*>(n)) c = s;
+        return c;
+    };
+    for (int puppy : {1, 2}) {
+        SCOPED_TRACE(puppy);
+        open(puppy);
+        DressUpActivityTestSeam seam(area);
+        // dress, glasses, belt, hat, shoes
+        const int items[5] = {4, 2, 7, 3, 5};
+        for (int c = 1; c <= 5; ++c) seam.choose(item(c, items[c - 1]));
+        CompleteScreen::Outfit w = area->activity(1).worn();
+        EXPECT_EQ((std::vector<int>{w.dress, w.glasses, w.belt, w.hat, w.shoes}), (std::vector<int>{4, 2, 7, 3, 5}));
+        // The shoes again: taken off.
+        seam.choose(item(5, 5));
+        w = area->activity(1).worn();
+        EXPECT_EQ(w.shoes, 0);
+        CompleteScreen* reward = rewardAfterFullMeter();
+        ASSERT_NE(reward, nullptr);
+        ASSERT_NE(reward->getHat(), nullptr);
+        ASSERT_NE(reward->getGlasses(), nullptr);
+    }
+    // From another activity the puppy comes undressed, as it is there.
+    open(1);
+    DressUpActivityTestSeam(area).choose(item(4, 3));
+    tapOn(area->sidePanelButtons[4]);
+    h->advance(0.6);
+    CompleteScreen* reward = rewardAfterFullMeter();
+    ASSERT_NE(reward, nullptr);
+    EXPECT_EQ(reward->getHat(), nullptr);
+}
+
+TEST_F(DressUpTest, PuttingAnItemOnSpeaksOnePraiseLineAtMostEveryThreeSeconds) {
+    WW_NEEDS_ASSETS();
+    const char* const kPraise[6] = {"AHA GREAT CHOICE .mp3", "AMAZING .mp3", "FANTASTIC .mp3",
+                                    "HA THAT'S TERRIFIC .mp3", "HM LOVELY .mp3", "THAT'S COOL .mp3"};
+    auto praise = [&] {
+        int n = 0;
+        for (const char* line : kPraise) n += sounds(line);
+        return n;
+    };
+    open(1);
+    h->clearRecords();
+    choose(S::kDress, 2);
+    EXPECT_EQ(praise(), 1);
+    choose(S::kShoes, 3);
+    EXPECT_EQ(praise(), 1) << "one line for two items within 3 s";
+    h->advance(3.1);
+    choose(S::kBelt, 4);
+    EXPECT_EQ(praise(), 2);
+    // Taking the last item off again says nothing.
+    h->advance(3.1);
+    choose(S::kBelt, 4);
+    EXPECT_EQ(praise(), 2);
 }

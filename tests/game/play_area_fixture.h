@@ -95,6 +95,7 @@ public:
     bool wishTaken(int wish) override { return inner_->wishTaken(wish); }
     float curtainPictureScaleXWide() const override { return inner_->curtainPictureScaleXWide(); }
     float curtainCloseScaleXWide() const override { return inner_->curtainCloseScaleXWide(); }
+    CompleteScreen::Outfit worn() const override { return inner_->worn(); }
 
 private:
     // Moves and lifts are recorded for the dress-up, the bath and the toy room.

@@ -229,6 +229,7 @@ TEST_F(FoodTest, BittenSpotsAndAFinishedFoodAnswerNoMoreTaps) {
 }
 
 TEST_F(FoodTest, TappingTheFoodMakesThePuppyChewWithCrumbsWhereTheFingerIs) {
+    WW_NEEDS_ASSETS();
     openKitchen();
     pick(8);
     h->advance(2.5);
@@ -246,6 +247,7 @@ TEST_F(FoodTest, TappingTheFoodMakesThePuppyChewWithCrumbsWhereTheFingerIs) {
 }
 
 TEST_F(FoodTest, AHalfEatenFoodLeftAndComeBackToIsGoneFromThePlateButCanStillBeFinished) {
+    WW_NEEDS_ASSETS();
     openKitchen();
     const int wish = wishes::wishFor(wishes::Kind::Food, 6);
     eating->thinkPopupNo = wish;

@@ -7,9 +7,6 @@ using namespace playtest;
 namespace {
 const ww::Vec2 kEmpty{400, 300};
 
-void showEveryPhase(PlayArea* a) {
-    for (int n = 1; n <= 5; ++n) a->activity(n).root()->setScale(1);
-}
 }  // namespace
 
 TEST_F(PlayAreaTest, OpeningShowsTheCurtainAnAdvertisementAndTheIntroLineOfTheStartPhase) {
@@ -98,24 +95,32 @@ TEST_F(PlayAreaTest, EachPhaseSpeaksItsIntroLineOncePerVisit) {
     EXPECT_EQ(sounds("TIME TO DRESS THE PUPPY.mp3"), 1);
 }
 
-TEST_F(PlayAreaTest, TouchesReachThePhaseStepsInTheirOrder) {
+TEST_F(PlayAreaTest, TouchesReachOnlyTheStepsOfTheActivityShown) {
     open(1);
     ASSERT_TRUE(closeCurtain());
-    showEveryPhase(area);
-    area->steps.clear();
-    h->down(1, kEmpty);
-    h->step();
-    h->move(1, kEmpty + ww::Vec2(5, 5));
-    h->step();
-    h->up(1, kEmpty);
-    h->step();
-    EXPECT_EQ(area->steps, (std::vector<std::string>{"1b", "4b", "5b", "3b", "2b", "1m", "4m", "2m", "1e", "4e", "2e"}));
+    // Moves and lifts are recorded for the dress-up, the bath and the toy room only.
+    const std::vector<std::string> expected[6] = {
+        {}, {"1b", "1m", "1e"}, {"2b", "2m", "2e"}, {"3b"}, {"4b", "4m", "4e"}, {"5b"}};
+    for (int n : {2, 3, 4, 5, 1}) {
+        SCOPED_TRACE(n);
+        whichPhase = n;
+        area->callPhase();
+        for (int k = 1; k <= 5; ++k) ASSERT_EQ(isPhaseShown(area->activity(k).root()), k == n) << k;
+        area->steps.clear();
+        h->down(1, kEmpty);
+        h->step();
+        h->move(1, kEmpty + ww::Vec2(5, 5));
+        h->step();
+        h->up(1, kEmpty);
+        h->step();
+        EXPECT_EQ(area->steps, expected[n]);
+    }
 
     // The hat or glasses taking the touch ends the began handling, not the end.
     area->steps.clear();
     area->dressUpTakesTouch = true;
     h->tap(kEmpty);
-    EXPECT_EQ(area->steps, (std::vector<std::string>{"1b", "1e", "4e", "2e"}));
+    EXPECT_EQ(area->steps, (std::vector<std::string>{"1b", "1e"}));
 }
 
 TEST_F(PlayAreaTest, TouchEndsWriteNumberedLinesRestartingAt1AfterEverySwitch) {
@@ -211,15 +216,16 @@ TEST_F(PlayAreaTest, WideClassMovesTheSidePanel120RightAndDrawsTheLayerAt0Point8
     EXPECT_EQ(area->progressFrame->getPosition(), ww::Vec2(250, 709));
     EXPECT_EQ(area->loadingBackground->dumpImage(), "loading_bg-iphone.png");
 
-    // Entering the bath: the layer back at its own scale, the panel back near 934.
+    // Entering the bath keeps the frame as it is in every other activity; the bath's view is drawn
+    // through it at the scale of the other activities' views.
     ASSERT_TRUE(closeCurtain());
     tapOn(area->sidePanelButtons[2]);
     h->advance(0.6);
-    EXPECT_FLOAT_EQ(area->getScaleX(), 1);
-    EXPECT_FLOAT_EQ(area->getScaleY(), 1);
-    EXPECT_FLOAT_EQ(area->sidePanelButtons[2]->getPosition().x, 935);
-    EXPECT_FLOAT_EQ(area->sidePanelBackground->getPosition().x, 934);
-    EXPECT_FLOAT_EQ(area->activity(2).root()->getScaleX(), 0.8f);
+    EXPECT_FLOAT_EQ(area->getScaleX(), 0.8f);
+    EXPECT_FLOAT_EQ(area->getScaleY(), 1.05f);
+    EXPECT_FLOAT_EQ(area->sidePanelButtons[2]->getPosition().x, 1054);
+    EXPECT_FLOAT_EQ(area->sidePanelBackground->getPosition().x, 1054);
+    EXPECT_FLOAT_EQ(area->activity(2).root()->getScaleX(), 1);
     EXPECT_FLOAT_EQ(area->loadingPuppy->getScaleX(), 0.4f);
 
     // Any other phase puts the wide layout back.

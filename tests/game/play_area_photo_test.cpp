@@ -125,6 +125,17 @@ TEST_F(PhotoTest, EnteringTheStudioPicksCurtainOneAndPulsesTheWishedButton) {
     EXPECT_NEAR(top, 1.1f, 0.01f);
 }
 
+TEST_F(PhotoTest, EachEntryUnderTheSameWishKeepsOnePulseOnTheWishedButton) {
+    PLAY_AREA_NEEDS_PICTURES();
+    openStudio(1);
+    pa->thinkPopupNo = wishes::wishFor(wishes::Kind::Curtain, 3);
+    for (int entry = 1; entry <= 3; ++entry) {
+        switchPhase(1);
+        switchPhase(3);
+        EXPECT_EQ(PhotoActivityTestSeam(pa).state().curtainButtons[3]->numberOfRunningActions(), 1u) << "entry " << entry;
+    }
+}
+
 TEST_F(PhotoTest, TheWishedCurtainOnShowAfterComingBackStillGrantsTheWishFromItsButton) {
     PLAY_AREA_NEEDS_PICTURES();
     openStudio(1);
@@ -174,7 +185,7 @@ TEST_F(PhotoTest, CameraTakesOnePictureAndOpensThePreviewASecondLater) {
         EXPECT_FLOAT_EQ(s->getRotation(), -10);
     }
     EXPECT_EQ(p.photoInFrame[0]->getParent(), p.captureLayer);
-    EXPECT_EQ(p.photoInFrame[1]->getParent(), p.sceneryLayer);
+    EXPECT_EQ(p.photoInFrame[1]->getParent(), p.previewLayer);
 
     // A second tap while the flash settles takes nothing.
     h->advance(0.2);
@@ -190,7 +201,8 @@ TEST_F(PhotoTest, CameraTakesOnePictureAndOpensThePreviewASecondLater) {
     for (const char* line : kPraiseLines) praise += sounds(line);
     EXPECT_EQ(praise, 1);
     expectPreviewOpen(true);
-    for (ww::Node* part : meterParts()) EXPECT_EQ(part->getColor(), (ww::Color3B{90, 90, 90}));
+    // One dim lies over the meter as over everything else: the meter is not greyed besides.
+    for (ww::Node* part : meterParts()) EXPECT_EQ(part->getColor(), (ww::Color3B{255, 255, 255}));
 
     // The preview's dim takes every touch, the camera's among them.
     tapOn(p.cameraHitArea);
@@ -346,12 +358,52 @@ TEST_F(PhotoTest, ManyPicturesKeepTheSceneAndTheTextureCacheTheirSize) {
     take(0);
     h->clearRecords();
     const size_t nodes = nodeCount(pa->activity(3).root()), textures = ww::TextureCache::get().count();
-    ww::Texture* last = PhotoActivityTestSeam(pa).state().photoInFrame[1]->getTexture();
+    // Held, so a new picture can never be given the old one's address.
+    ww::RefPtr<ww::Texture> last(PhotoActivityTestSeam(pa).state().photoInFrame[1]->getTexture());
     for (int i = 1; i < 200; ++i) take(i);
     EXPECT_EQ(pictureFiles(), 199);
     EXPECT_EQ(nodeCount(pa->activity(3).root()), nodes);
     EXPECT_LE(ww::TextureCache::get().count(), textures);
-    EXPECT_NE(PhotoActivityTestSeam(pa).state().photoInFrame[1]->getTexture(), last) << "each picture is loaded again from its file";
+    EXPECT_NE(PhotoActivityTestSeam(pa).state().photoInFrame[1]->getTexture(), last.get()) << "each picture is loaded again from its file";
     EXPECT_EQ(PhotoActivityTestSeam(pa).state().photoInFrame[0]->getTexture(), PhotoActivityTestSeam(pa).state().photoInFrame[1]->getTexture());
     EXPECT_EQ(runningSceneName(), "PlayArea");
+}
+
+TEST_F(PhotoTest, EachOfTheEightPraiseLinesHasItsOwnDraw) {
+    openStudio(1);
+    for (unsigned r = 0; r < 8; ++r) {
+        uint64_t seed = 1;
+        for (;; ++seed) {
+            ww::random::seed(seed);
+            if (ww::random::next() % 8u == r) break;
+        }
+        ww::random::seed(seed);
+        h->clearRecords();
+        PhotoActivityTestSeam(pa).praiseLine();
+        EXPECT_EQ(sounds(kPraiseLines[r]), 1) << "draw " << r;
+    }
+}
+
+TEST_F(PhotoTest, ThePosingPuppyTurnsSad25sAfterTheLastTouchUntilTheNextOne) {
+    PLAY_AREA_NEEDS_PICTURES();
+    openStudio(1);
+    const PhotoState& p = PhotoActivityTestSeam(pa).state();
+    h->tap({300, 300});
+    h->advance(24.9);
+    EXPECT_FALSE(p.photoPuppySad);
+    h->advance(0.2);
+    ASSERT_TRUE(p.photoPuppySad);
+    const std::string look = p.photoPuppy->currentAnimationName(0);
+    EXPECT_EQ(look.rfind("idle_sad", 0), 0u) << look;
+    // Sad, it strikes no pose of its own: the chain of random poses has stopped.
+    EXPECT_EQ(p.photoPuppy->numberOfRunningActions(), 0u);
+    h->advance(10);
+    EXPECT_EQ(p.photoPuppy->numberOfRunningActions(), 0u);
+
+    h->down(1, {300, 300});
+    h->step();
+    EXPECT_FALSE(p.photoPuppySad);
+    EXPECT_GT(p.photoPuppy->numberOfRunningActions(), 0u) << "a touch brings the poses back";
+    h->up(1, {300, 300});
+    h->step();
 }

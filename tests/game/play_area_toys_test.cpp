@@ -2,7 +2,9 @@
 // chooser, the strip's edges, the view on both puppies, and a long stay that leaves nothing behind.
 #include <cmath>
 #include <functional>
+#include <set>
 
+#include "engine/base/Random.h"
 #include "tests/game/toy_room_fixture.h"
 
 using namespace toytest;
@@ -78,6 +80,29 @@ TEST_F(ToyRoomTest, EachToyEntersWithItsSoundFulfilsItsWishOnPickOrOnUseAndGoesA
     pick(10);
     EXPECT_EQ(sounds("tap button.mp3"), 0);
     EXPECT_EQ(logs("tagNo : 10"), 1);
+}
+
+TEST_F(ToyRoomTest, EveryPickButTheDishAndTheDuckPraisesAndEachRestartsThePuppysPoses) {
+    WW_NEEDS_ASSETS();
+    const char* const kPraise[5] = {"AW SO MUCH FUN .mp3", "AW THAT'S THE FAVORITE 1 .mp3", "HE ENJOYED IT .mp3",
+                                    "HMMM HE LOVED IT .mp3", "THAT'S NICE .mp3"};
+    openRoom();
+    for (int toy = 0; toy < ToysState::kToyCount; ++toy) {
+        SCOPED_TRACE("toy " + std::to_string(toy));
+        h->advance(3.1);  // the last praise line has had its 3 s
+        h->clearRecords();
+        const double picked = h->now();
+        pick(toy);
+        h->advance(0.35);
+        int praise = 0;
+        for (const char* line : kPraise) praise += sounds(line);
+        EXPECT_EQ(praise, toy == 1 || toy == 5 ? 0 : 1);
+        // The puppy's next pose comes 9 s after the pick, whenever the one before came.
+        h->advance(9.2 - 0.35);
+        const auto poses = logTimes("Random Animation");
+        ASSERT_EQ(poses.size(), 1u);
+        EXPECT_NEAR(poses[0] - picked, 9.0, 2.0 / 60);
+    }
 }
 
 TEST_F(ToyRoomTest, TouchingTheToysPlaysThemAndFulfilsTheirWishes) {
@@ -273,6 +298,41 @@ TEST_F(ToyRoomTest, RadioTuneIsTheRandomNumberAndSevenPlusOne) {
     EXPECT_TRUE(heard.count("Music 1.mp3") && heard.count("Music 8.mp3"));
 }
 
+TEST_F(ToyRoomTest, TheRadioPlaysTheTuneOfItsDrawOnceWithoutLooping) {
+    WW_NEEDS_ASSETS();
+    openRoom();
+    toys().toySfxKind = 5;
+    std::set<int> tunes;
+    for (uint64_t s = 1; s <= 40; ++s) {
+        ww::random::seed(s);
+        const int tune = int(ww::random::next() & 7u) + 1;
+        tunes.insert(tune);
+        ww::random::seed(s);
+        h->clearRecords();
+        ToysActivityTestSeam(room).playSound();
+        ASSERT_EQ(h->events("sound").size(), 1u) << "seed " << s;
+        EXPECT_EQ(h->events("sound").back().value("file", ""), "Music " + std::to_string(tune) + ".mp3") << "seed " << s;
+        EXPECT_EQ(h->events("sound").back().value("loop", true), false) << "seed " << s;
+    }
+    EXPECT_EQ(tunes.size(), 8u) << "the seeds reach every tune";
+}
+
+TEST_F(ToyRoomTest, TheRadioFillsTheMeterAndGrantsOnlyItsOwnWish) {
+    WW_NEEDS_ASSETS();
+    for (int wish : {62, 61}) {
+        SCOPED_TRACE(wish);
+        openRoom();
+        pick(9);
+        h->advance(1.5);
+        room->thinkPopupNo = wish;
+        const float before = room->progressValue();
+        h->tap({346, 320});
+        EXPECT_EQ(room->thinkPopupNo, wish == 62 ? 100 : wish);
+        h->advance(1.1);
+        EXPECT_NEAR(room->progressValue(), before + (wish == 62 ? 15 : 3), 0.01f);
+    }
+}
+
 TEST_F(ToyRoomTest, CdChooserOpensWhenThePlayerIsReadyClosesAndPutsTheChosenDiscInThePlayer) {
     WW_NEEDS_ASSETS();
     openRoom();
@@ -433,6 +493,55 @@ TEST_F(ToyRoomTest, EnteringTheRoomAgainPutsTheToyAwayAndTheStripSlidesToAWished
     const float s = toys().toyButtons[8]->getScaleX();
     h->advance(0.3);
     EXPECT_NE(toys().toyButtons[8]->getScaleX(), s) << "the wished CD player pulses";
+}
+
+TEST_F(ToyRoomTest, EachEntryUnderTheSameWishKeepsOnePulseOnTheWishedToy) {
+    WW_NEEDS_ASSETS();
+    openRoom();
+    room->unschedule(&PlayArea::setThinkPopup);
+    room->unschedule(&PlayArea::reSetPopup);
+    room->thinkPopupNo = 53 + 3;
+    for (int entry = 1; entry <= 3; ++entry) {
+        for (int phase : {5, 4}) {
+            tapOn(room->sidePanelButtons[phase]);
+            h->advance(0.6);
+            ASSERT_TRUE(closeCurtainOf(room));
+        }
+        EXPECT_EQ(toys().toyButtons[3]->numberOfRunningActions(), 1u) << "entry " << entry;
+    }
+}
+
+TEST_F(ToyRoomTest, TheStripStopsFurtherAlongOnlyForAWishedToyBeyondTheFifth) {
+    WW_NEEDS_ASSETS();
+    for (auto [toy, stop] : {std::pair{5, 0.0f}, std::pair{6, -850.0f}}) {
+        SCOPED_TRACE(toy);
+        openRoom();
+        room->unschedule(&PlayArea::setThinkPopup);
+        room->thinkPopupNo = 53 + toy;
+        tapOn(room->sidePanelButtons[5]);
+        h->advance(0.6);
+        ASSERT_TRUE(closeCurtainOf(room));
+        tapOn(room->sidePanelButtons[4]);
+        h->advance(0.6);
+        ASSERT_TRUE(closeCurtainOf(room));
+        h->advance(1.4);
+        EXPECT_EQ(toys().toyScrollView->getContainer()->getPosition(), ww::Vec2(stop, 0));
+    }
+}
+
+TEST_F(ToyRoomTest, TheCarsSoundStopsThreeSecondsAfterItsTap) {
+    WW_NEEDS_ASSETS();
+    openRoom();
+    pick(3);
+    h->advance(1.5);
+    h->clearRecords();
+    const double tapped = h->now();
+    h->tap({412, 300});
+    h->advance(3.5);
+    ASSERT_EQ(sounds("4. car 1.mp3"), 1);
+    const auto stops = stopsOf(toys().toySfxId);
+    ASSERT_FALSE(stops.empty());
+    EXPECT_NEAR(stops.back() - tapped, 3.0, 3.0 / 60);
 }
 
 TEST_F(ToyRoomTest, HintsFollowTheToyAndTheCdPlayerShowsTheTurnHintOnceItHoldsADisc) {

@@ -27,19 +27,19 @@ using nlohmann::json;
 
 namespace {
 
-FrameSample frame(double update, double submit = -1, double raster = 0) {
+FrameSample frame(double update, double submit = -1, double raster = 0, double gl = 0) {
     FrameSample f;
     f.updateMs = update;
-    f.wallMs = update + (submit > 0 ? submit + raster : 0);
+    f.wallMs = update + (submit > 0 ? submit + gl + raster : 0);
     f.drawn = submit >= 0;
-    if (f.drawn) f.draw = {submit, raster};
+    if (f.drawn) f.draw = {submit, gl, raster};
     return f;
 }
 
 TEST(FrameStatsTest, RowsFollowSceneAndActivityInOrderAndKeepTheirOwnTimes) {
     FrameStats s;
     for (int i = 0; i < 10; ++i) s.add("MainScreen", nullptr, frame(0.1, 0.2, 5));
-    for (int i = 0; i < 30; ++i) s.add("PlayArea", "4 toys", frame(0.3, 0.4, 9));
+    for (int i = 0; i < 30; ++i) s.add("PlayArea", "4 toys", frame(0.3, 0.4, 9, 1.5));
     for (int i = 0; i < 5; ++i) s.add("PlayArea", "5 food", frame(2.0));
     // Back to a row seen before: no new row.
     for (int i = 0; i < 10; ++i) s.add("MainScreen", "", frame(0.1, 0.2, 5));
@@ -55,8 +55,10 @@ TEST(FrameStatsTest, RowsFollowSceneAndActivityInOrderAndKeepTheirOwnTimes) {
     EXPECT_NEAR(rows[1]["raster_ms"]["p99"].get<double>(), 9, 0.2);
     // Update and draw submission of the same frame, added before the percentile is taken.
     EXPECT_NEAR(rows[1]["frame_ms"]["median"].get<double>(), 0.7, 0.02);
-    // Half a second of frames in 30 × 9.7 ms of wall time.
-    EXPECT_NEAR(rows[1]["realtime_factor"].get<double>(), 0.5 / 0.291, 0.01);
+    // The main thread's whole frame adds its time in the GL calls; our own figure leaves it out.
+    EXPECT_NEAR(rows[1]["main_thread_ms"]["median"].get<double>(), 2.2, 0.05);
+    // Half a second of frames in 30 × 11.2 ms of wall time.
+    EXPECT_NEAR(rows[1]["realtime_factor"].get<double>(), 0.5 / 0.336, 0.01);
     // Undrawn frames have no draw figures, and the frame is the update alone.
     EXPECT_FALSE(rows[2].contains("draw_ms"));
     EXPECT_NEAR(rows[2]["frame_ms"]["median"].get<double>(), 2.0, 0.04);

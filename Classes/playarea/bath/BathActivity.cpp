@@ -19,6 +19,8 @@ namespace {
 
 const ww::Vec2 kOffscreenJet(151151, 15315);
 
+constexpr int kBelowWishBubble = PlayAreaServices::kWishBubbleZ - 5;
+
 // One dust slot: picture, bone and offset on the puppy's skeleton.
 struct Dust {
     const char* image;
@@ -33,7 +35,7 @@ const Dust kDust[2][11] = {
      {"bath_dust07.png", "body", 54.48f, 44.31f}, {"bath_dust01.png", "front_lag_uper_arm_L", -8.13f, -66.28f},
      {"bath_dust03.png", "front_lag_uper_arm_R", 20, -90.17f}, {"bath_dust01.png", "belt", -34.02f, -50},
      {"bath_dust04.png", "belt", 50.93f, 2.12f}},
-    {{}, {"bath_dust02.png", "ear_L", 35, 0}, {}, {"bath_dust09.png", "mouth_up", -50, -40},
+    {{}, {"bath_dust02.png", "ear_L", 35, 0}, {}, {"bath_dust09.png", "mouth_up", 20, -20},
      {"bath_dust09.png", nullptr, 0, 0}, {"bath_dust06.png", "body", 30.54f, 100},
      {"bath_dust07.png", "body", 54.48f, 44.31f}, {"bath_dust01.png", "front_lag_uper_arm_L", -8.13f, -66.28f},
      {"bath_dust03.png", "front_lag_uper_arm_R", 20, -90.17f}, {"bath_dust01.png", "belt", -34.02f, -50},
@@ -235,23 +237,20 @@ void BathActivity::build() {
     b.dragSponge = ww::Sprite::create("bath_sponge.png");
     b.dragSponge->setPosition(OFFSCREEN_POINT);
     b.dragSponge->setScale(1 * posXY, 1 * posXY);
-    frame_.addToFrame(b.dragSponge, 10000);
+    // Above the settings panel, below the wish bubble, which stays on top of the whole play area.
+    frame_.addToFrame(b.dragSponge, kBelowWishBubble + 1);
     b.foamParticle = ww::ParticleSystem::create("bubbleParticle.plist");
     b.foamParticle->setPosition(OFFSCREEN_POINT);
-    frame_.addToFrame(b.foamParticle, 9999);
+    frame_.addToFrame(b.foamParticle, kBelowWishBubble);
 }
 
 void BathActivity::enter() {
     BathState& b = bath;
     // The dress-up puppy is undressed for the bath by the dress-up's own leave step.
-    if (frame_.wideClass()) frame_.wideRelayoutForBath();
     frame_.playIntroVoice(2);
-    if (root_) {
-        if (frame_.wideClass())
-            root_->setScale(POSX() * 0.8f, POSY() * 1.05f);
-        else
-            root_->setScale(POSXY());
-    }
+    // The frame keeps its wide compression here as in every activity, so the bath's view is drawn
+    // through it like the others' and the frame does not jump on entering.
+    if (root_) root_->setScale(POSXY());
 
     if (b.showerParticle) b.showerParticle->setPosition(OFFSCREEN_POINT);
     if (b.hairDryer) b.hairDryer->setOpacity(150);
@@ -266,6 +265,7 @@ void BathActivity::enter() {
     b.showerSfxPlaying = false;
     b.blowerPlaying = false;
     b.dropState = 0;
+    b.entered = true;
     frame_.setPuppyBusy(true);
     b.bathIdleCounter = 0;
     for (SkeletonSprite* bubble : b.bubbles) {
@@ -310,13 +310,29 @@ void BathActivity::enter() {
     }
 }
 
-// The water stops with every switch, whatever phase comes next.
+// The water stops with every switch, whatever phase comes next; a tool still in the hand (picked
+// up just before a switch, its touch ending in the next phase) goes back, or it would float over
+// the next activity and act on the next touch when the bath comes back.
 void BathActivity::leave() {
     for (ww::Sprite* water : {bath.waterBack, bath.waterFront}) {
         if (!water) continue;
         water->stopAllActions();
         water->setScale(0);
     }
+    if (!bath.entered) return;
+    bath.entered = false;
+    if (bath.bathTool >= 1 && bath.bathTool <= 3) putToolBack();
+    bath.bathTool = -1;
+    bath.toolPicked = false;
+    bath.lookingDown = false;
+    if (bath.dragSponge) bath.dragSponge->setPosition(OFFSCREEN_POINT);
+    if (bath.foamParticle) {
+        bath.foamParticle->stopAllActions();
+        bath.foamParticle->setScale(0);
+    }
+    if (bath.showerParticle) bath.showerParticle->setPosition(OFFSCREEN_POINT);
+    // The gate the bath closed on entry would hold the next activity's idle schedule too.
+    frame_.setPuppyBusy(false);
 }
 
 // A touch restarts the bath puppy's idle schedule.

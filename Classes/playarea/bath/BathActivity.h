@@ -53,6 +53,8 @@ private:
     void P2_washingScan();
     void P2_dryerMove();
     void P2_dryingComplete();
+    // The tool in the hand back in its place, its sound stopped and the puppy free again.
+    void putToolBack();
     // The dirt map of the puppy (marker points, bubble offsets), from its layout file.
     void P2_buildDirtMap();
     // The bath puppy's idle schedule, one tick a second, and its looks.

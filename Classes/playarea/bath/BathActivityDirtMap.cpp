@@ -15,7 +15,7 @@
 #include "Classes/SettingPanel.h"
 #include "Classes/SkeletonSprite.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/platform/JsonFile.h"
 #include "engine/render/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 
@@ -35,12 +35,20 @@ const char* attachedBone(int puppy, int i) {
     return nullptr;
 }
 
-bool readPoint(const nlohmann::json& v, ww::Vec2* out) {
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
-    const float x = v[0].get<float>(), y = v[1].get<float>();
-    if (!std::isfinite(x) || !std::isfinite(y)) return false;
-    *out = {x, y};
-    return true;
+// Marker points lie on the bath's screen, in its design units: one outside could never be reached
+// by the sponge or the shower, and the foam would never complete.
+const ww::Rect kMarkerArea(0, 0, 1024, 768);
+// Bubble offsets are from their bone; the puppy art needs some 240 units at most.
+constexpr float kMaxOffset = 512;
+
+enum class Point { Good, Broken, Far };
+
+Point readPoint(const nlohmann::json& v, ww::Vec2* out) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return Point::Broken;
+    const double x = v[0].get<double>(), y = v[1].get<double>();
+    if (!std::isfinite(x) || !std::isfinite(y)) return Point::Broken;
+    *out = {float(x), float(y)};
+    return Point::Good;
 }
 
 }  // namespace
@@ -51,15 +59,11 @@ void BathActivity::P2_buildDirtMap() {
     char file[32];
     std::snprintf(file, sizeof file, "dog_%d_bath_map.json", puppy);
 
-    nlohmann::json map;
-    if (auto text = ww::files::readAssetText(file)) {
-        map = nlohmann::json::parse(*text, nullptr, false);
-        if (map.is_discarded() || !map.is_object()) {
-            ww::logWarning("[bath] cannot read the dirt map \"%s\": not a JSON object", file);
-            map = nlohmann::json::object();
-        }
-    } else {
-        ww::logWarning("[bath] cannot read the dirt map \"%s\": no such asset", file);
+    // Refused before parsing when nested or sized beyond what a dirt map needs (a deep file would
+    // recurse when read); then the markers wait where they can still be reached.
+    nlohmann::json map = ww::files::readAssetJson(file, ww::files::kDirtMapJson);
+    if (map.is_discarded() || !map.is_object()) {
+        if (!map.is_discarded()) ww::logWarning("[bath] cannot read the dirt map \"%s\": not a JSON object", file);
         map = nlohmann::json::object();
     }
 
@@ -69,33 +73,41 @@ void BathActivity::P2_buildDirtMap() {
         if (ww::Bone* body = characterDog()->findBone("body"))
             fallback = characterDog()->nodeToParentTransform().apply({body->worldX(), body->worldY() + 150});
 
-    const nlohmann::json& markers = map.contains("markers") ? map["markers"] : nlohmann::json();
-    const nlohmann::json& offsets = map.contains("offsets") ? map["offsets"] : nlohmann::json();
-    int missing = 0;
+    const nlohmann::json& markers = ww::files::jsonMember(map, "markers");
+    const nlohmann::json& offsets = ww::files::jsonMember(map, "offsets");
+    int missing = 0, far = 0;
     for (int i = 0; i < BathState::kMarkers; ++i) {
         ww::Vec2 at;
-        if (!(markers.is_array() && size_t(i) < markers.size() && readPoint(markers[i], &at))) {
+        Point read = markers.is_array() && size_t(i) < markers.size() ? readPoint(markers[i], &at) : Point::Broken;
+        if (read == Point::Good && !kMarkerArea.containsPoint(at)) read = Point::Far;
+        if (read != Point::Good) {
             at = fallback;
-            ++missing;
+            ++(read == Point::Far ? far : missing);
         }
         bath.dirtMarkers[i]->setPosition(at.x * posX, at.y * posY);
     }
 
-    int unplaced = 0;
+    int unplaced = 0, farOff = 0;
     for (int i = 0; i < BathState::kMarkers; ++i) {
         const char* bone = attachedBone(puppy, i);
         if (!bone || !characterDog()) continue;
         ww::Vec2 off;
-        const std::string key = std::to_string(i);
-        if (!(offsets.is_object() && offsets.contains(key) && readPoint(offsets[key], &off))) {
+        const nlohmann::json& value = ww::files::jsonMember(offsets, std::to_string(i).c_str());
+        Point read = value.is_null() ? Point::Broken : readPoint(value, &off);
+        if (read == Point::Good && (std::fabs(off.x) > kMaxOffset || std::fabs(off.y) > kMaxOffset)) read = Point::Far;
+        if (read != Point::Good) {
             off = {};
-            ++unplaced;
+            ++(read == Point::Far ? farOff : unplaced);
         }
         bath.bubbles[i]->AttachBone(bone, off.x, off.y);
     }
     if (missing || unplaced)
         ww::logWarning("[bath] dirt map \"%s\": %d marker points and %d bubble offsets missing or broken", file,
                        missing, unplaced);
+    if (far || farOff)
+        ww::logWarning("[bath] dirt map \"%s\": %d marker points off the bath and %d bubble offsets more than %.0f "
+                       "units from their bone dropped",
+                       file, far, farOff, double(kMaxOffset));
 }
 
 namespace {

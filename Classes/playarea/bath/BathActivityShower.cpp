@@ -228,6 +228,8 @@ void BathActivity::P2_dryingComplete() {
     BathState& b = bath;
     b.shampooDone = false;
     b.bathTool = -1;
+    // The tool is dropped while the finger is still down: the next drag is a first one again.
+    b.toolPicked = false;
     b.hairDryer->setScale(1);
     b.dryerInHand->setScale(0);
     b.dryerInHand->setPosition(kDryerHome);

@@ -52,6 +52,13 @@ bool BathActivity::touchesBegan(const Touches&) {
     const ww::Vec2 bottle = b.shampooBottle->getPosition();
     const ww::Rect shampooArea(bottle.x - 100 * posX, bottle.y - 110 * posY, 125 * posX, 220 * posY);
     if (shampooArea.containsPoint(frame_.touchAt())) {
+        // The bottle answers a tap with a little squeeze and a puff, then hints at the sponge.
+        if (b.shampooBottle->numberOfRunningActions() == 0) {
+            const float sx = b.shampooBottle->getScaleX(), sy = b.shampooBottle->getScaleY();
+            b.shampooBottle->runAction(ww::Sequence::create({ww::ScaleTo::create(0.12f, sx * 1.08f, sy * 0.88f),
+                                                             ww::ScaleTo::create(0.18f, sx, sy)}));
+            ww::audio::playEffect("shampoo spray.mp3");
+        }
         // A hint: the sponge hops where it lies.
         if (b.sponge->numberOfRunningActions() == 0) {
             b.sponge->runAction(ww::JumpTo::create(0.6f, kSpongeHome, 20, 2));
@@ -170,6 +177,8 @@ void BathActivity::P2_foamComplete() {
     BathState& b = bath;
     b.bathTool = -1;
     b.lookingDown = false;
+    // The sponge is dropped while the finger is still down: the next drag is a first one again.
+    b.toolPicked = false;
     b.sponge->setPosition(kSpongeHome);
     b.sponge->setOpacity(255);
     b.dragSponge->setPosition(OFFSCREEN_POINT);
@@ -190,8 +199,12 @@ void BathActivity::shampooSFX() { bath.shampooSfxPlaying = false; }
 
 void BathActivity::touchesEnded(const Touches&) {
     if (!root_ || root_->getScaleX() <= 0) return;
+    bath.bathIdleCounter = 0;
+    putToolBack();
+}
+
+void BathActivity::putToolBack() {
     BathState& b = bath;
-    b.bathIdleCounter = 0;
     switch (b.bathTool) {
         case 1:
             b.lookingDown = false;

@@ -71,6 +71,9 @@ struct BathState {
     bool blowerPlaying = false;
     int dropState = 0;          // 0 no drops, -1 drops scheduled or showing
 
+    // The bath was entered and not left since: it holds the puppy's idle gate.
+    bool entered = false;
+
     // Ticks of the bath puppy's idle schedule, 0..39.
     int bathIdleCounter = 0;
 

@@ -32,6 +32,7 @@ public:
     void wishWithdrawn() override;
     void wishTapped(int wish) override;
     bool wishTaken(int wish) override;
+    CompleteScreen::Outfit worn() const override;
 
     // One finger's step (dx, dy) applied to the hat or glasses at `at`, held at the box around
     // the puppy's head (play area units); the hat and the glasses are held differently.

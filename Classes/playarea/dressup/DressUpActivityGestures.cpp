@@ -110,7 +110,9 @@ void DressUpActivity::touchesMoved(const Touches& ts) {
         if (scale > dress.minItemScale && scale < dress.maxItemScale) target->setScale(scale);
 
         const ww::Vec2 mid = (a1 + b1) * 0.5f, mid0 = (a0 + b0) * 0.5f;
-        if (!(mid == mid0)) target->setPosition(target->getPosition() + (mid - mid0));
+        // Carried within the same box as by one finger, or a hat pushed off the screen would stay
+        // there for every hat worn after it.
+        if (!(mid == mid0)) target->setPosition(P1_dragInBox(target->getPosition(), mid - mid0, dress.gestureTarget));
         return;
     }
 

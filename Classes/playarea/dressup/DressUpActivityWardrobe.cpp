@@ -294,3 +294,14 @@ bool DressUpActivity::wishTaken(int wish) {
     const int worn = wornNumber(dress, c->category);
     return worn != 0 && wishes::itemOf(wish) == worn;
 }
+
+CompleteScreen::Outfit DressUpActivity::worn() const {
+    const DressUpState& d = dress;
+    CompleteScreen::Outfit o;
+    o.dress = d.wornDressNo;
+    o.glasses = d.isGlassesWorn ? d.wornGlassesNo : 0;
+    o.belt = d.wornBeltNo;
+    o.hat = d.isHatWorn ? d.wornHatNo : 0;
+    o.shoes = d.wornShoesNo;
+    return o;
+}

@@ -24,9 +24,9 @@ namespace {
 
 constexpr int kCancelTag = 15;
 constexpr int kDownloadTag = 20;
-// The look of the chosen curtain button; a button at this opacity takes no tap.
+// The chosen curtain button sits a little smaller inside a ring; it stays at full colour, since a
+// faded button reads as one that cannot be pressed.
 constexpr float kChosenScale = 0.8f;
-constexpr uint8_t kChosenOpacity = 150;
 
 std::string numbered(const char* pattern, int n) {
     char name[48];
@@ -74,8 +74,8 @@ void PhotoActivity::build() {
     for (int k = 1; k <= 5; ++k)
         photo.curtainButtons[k] =
             addSprite(scenery, numbered("phase3_panel_img%d.png", k).c_str(), kButtonAt[k - 1], 15);
-    photo.curtainButtons[1]->setScale(kChosenScale);
-    photo.curtainButtons[1]->setOpacity(kChosenOpacity);
+    photo.chosenRing = addSprite(scenery, "phase3_panel_chosen.png", kButtonAt[0], 14);
+    P3_restyleCurtainButtons(1);
 
     photo.stand = addSprite(scenery, "phase3_Stand.png", {512, 745}, 10);
     photo.movingStand = addSprite(scenery, "phase3_Stand_move.png", {512, 710}, 10);
@@ -113,22 +113,30 @@ void PhotoActivity::build() {
     photo.cameraHitArea = addSprite(scenery, "phase3_camera_dummy.png", {800, 356}, 9);
     photo.cameraHitArea->setVisible(false);
 
-    // The preview, hidden until a picture is taken.
+    // The preview, hidden until a picture is taken. It lies over the frame, so one dim covers the
+    // side panel, the gear and the meter as it covers the studio; on the wide class the frame is
+    // drawn at (0.8, 1.05) about its top middle, and the dim is widened to reach both edges.
+    photo.previewLayer = ww::Layer::create();
+    photo.previewLayer->setScale(posXY);
+    photo.previewLayer->setVisible(false);
+    frame_.addToFrame(photo.previewLayer, PlayAreaServices::kWishBubbleZ - 2);
+    ww::Layer* preview = photo.previewLayer;
     ww::MenuItemImage* dim = ww::MenuItemImage::create("loading_bg-ipad.png", "loading_bg-ipad.png");
     dim->setOpacity(220);
+    if (frame_.wideClass()) dim->setScale(1.3f, 1.1f);
     photo.previewDim = ww::Menu::create(dim);
     photo.previewDim->setPosition(middle);
     photo.previewDim->setVisible(false);
-    scenery->addChild(photo.previewDim, 20);
+    preview->addChild(photo.previewDim, 20);
 
-    photo.previewPanel = addSprite(scenery, "phase3_main_Panel.png", {512, 400}, 20);
+    photo.previewPanel = addSprite(preview, "phase3_main_Panel.png", {512, 400}, 20);
     photo.previewPanel->setVisible(false);
-    photo.magazineFrame = addSprite(scenery, "phase3_magazine.png", {372, 390}, 20);
+    photo.magazineFrame = addSprite(preview, "phase3_magazine.png", {372, 390}, 20);
     photo.magazineFrame->setScale(0.95f, 1.15f);
     photo.magazineFrame->setVisible(false);
     photo.magazineCover[0] = addSprite(photo.captureLayer, "phase3_magazine_img1.png", {398, 389}, 20);
     photo.magazineCover[0]->setScale(0.95f, 1.15f);
-    photo.magazineCover[1] = addSprite(scenery, "phase3_magazine_img1.png", {398, 389}, 20);
+    photo.magazineCover[1] = addSprite(preview, "phase3_magazine_img1.png", {398, 389}, 20);
     for (ww::Sprite* cover : photo.magazineCover) cover->setVisible(false);
 
     auto onTap = [this](ww::MenuItem* item) { menuAction(item); };
@@ -138,7 +146,7 @@ void PhotoActivity::build() {
     photo.cancelMenu = ww::Menu::create(photo.cancelButton);
     photo.cancelMenu->setPosition(800, 670);
     photo.cancelMenu->setVisible(false);
-    scenery->addChild(photo.cancelMenu, 20);
+    preview->addChild(photo.cancelMenu, 20);
 
     photo.downloadButton = ww::MenuItemImage::create("phase3_btn_Download.png", "phase3_btn_Download.png", onTap);
     photo.downloadButton->setTag(kDownloadTag);
@@ -146,7 +154,7 @@ void PhotoActivity::build() {
     photo.downloadButton->setVisible(false);
     photo.downloadMenu = ww::Menu::create(photo.downloadButton);
     photo.downloadMenu->setPosition(700, 400);
-    scenery->addChild(photo.downloadMenu, 22);
+    preview->addChild(photo.downloadMenu, 22);
     // The dim's menu covers the whole screen and would take the buttons' taps if asked first.
     photo.cancelMenu->setTouchPriority(ww::kMenuHandlerPriority - 1);
     photo.downloadMenu->setTouchPriority(ww::kMenuHandlerPriority - 1);
@@ -177,9 +185,12 @@ void PhotoActivity::enter() {
     if (photo.curtain) photo.curtain->setTexture("phase3_curtain_img1.png");
     if (wishes::is(frame_.currentWish(), wishes::Kind::Curtain)) {
         const float posXY = POSXY();
-        if (ww::Sprite* b = photo.curtainButtons[wishes::itemOf(frame_.currentWish())])
+        if (ww::Sprite* b = photo.curtainButtons[wishes::itemOf(frame_.currentWish())]) {
+            // Every entry under the same wish would start one more endless pulse.
+            b->stopAllActions();
             b->runAction(ww::RepeatForever::create(
                 ww::Sequence::create({ww::ScaleTo::create(0.3f, posXY * 1.1f), ww::ScaleTo::create(0.3f, posXY)})));
+        }
     }
 }
 
@@ -188,7 +199,8 @@ void PhotoActivity::P3_restyleCurtainButtons(int k) {
         ww::Sprite* b = photo.curtainButtons[i];
         if (!b) continue;
         b->setScale(i == k ? kChosenScale : 1.0f);
-        b->setOpacity(i == k ? kChosenOpacity : 255);
+        b->setOpacity(255);
+        if (i == k && photo.chosenRing) photo.chosenRing->setPosition(b->getPosition());
     }
 }
 
@@ -211,7 +223,7 @@ void PhotoActivity::P3_chooseCurtain() {
         // The curtain on show takes no tap, unless it is the wished one: entering the studio puts
         // curtain 1 up whatever was chosen last, and its pulsing button must still grant the wish.
         const bool wished = frame_.currentWish() == wishes::wishFor(wishes::Kind::Curtain, k);
-        if (!b || (b->getOpacity() == kChosenOpacity && !wished) || !b->boundingBox().containsPoint(frame_.touchAt()))
+        if (!b || (k == photo.curtainNumber && !wished) || !b->boundingBox().containsPoint(frame_.touchAt()))
             continue;
         ww::audio::playEffect("tap button.mp3");
         b->stopAllActions();

@@ -100,7 +100,7 @@ void PhotoActivity::P3_cameraStep() {
     // with every tap.
     if (!photo.photoInFrame[1]) {
         photo.photoInFrame[1] = ww::Sprite::createWithTexture(picture);
-        photo.sceneryLayer->addChild(photo.photoInFrame[1], 21);
+        photo.previewLayer->addChild(photo.photoInFrame[1], 21);
     } else {
         showPicture(photo.photoInFrame[1], picture);
     }
@@ -123,7 +123,7 @@ void PhotoActivity::P3_cameraStep() {
 
 void PhotoActivity::Delay_action_call() {
     photo.puppyLayer->setVisible(false);
-    frame_.dimBehindPreview(true);
+    photo.previewLayer->setVisible(true);
 
     for (ww::Sprite* s : photo.photoInFrame)
         if (s) s->setVisible(true);
@@ -152,7 +152,7 @@ void PhotoActivity::P3_closeSteps() {
     photo.isPopupOpen = false;
     // Closed before it opened (the back key in the flash's second): it must not open afterwards.
     cancel("Delay_action_call");
-    frame_.dimBehindPreview(false);
+    photo.previewLayer->setVisible(false);
     photo.downloadButton->stopAllActions();
     photo.isCapturing = false;
     for (ww::Node* n : {static_cast<ww::Node*>(photo.previewDim), static_cast<ww::Node*>(photo.previewPanel),
@@ -190,11 +190,13 @@ void PhotoActivity::P3_download() {
 
     ww::RenderTexture* rt = ww::RenderTexture::create(320, 500);
     photo.sceneryLayer->setVisible(false);
+    photo.previewLayer->setVisible(false);
     photo.captureLayer->setRotation(7);
     photo.captureLayer->setScale(frame_.puppy() == 1 ? 1.7f : 1.62f);
     photo.captureLayer->setPosition(-170, -170);
     frame_.drawUnscaled(rt);
     photo.sceneryLayer->setVisible(true);
+    photo.previewLayer->setVisible(true);
     photo.captureLayer->setScale(1);
     photo.captureLayer->setPosition(0, 0);
     photo.captureLayer->setVisible(false);

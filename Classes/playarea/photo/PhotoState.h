@@ -14,12 +14,17 @@ struct PhotoState {
     ww::Layer* sceneryLayer = nullptr;  // studio, panels, buttons, one copy of the preview
     ww::Layer* puppyLayer = nullptr;    // the puppy and one flash
     ww::Layer* captureLayer = nullptr;  // the magazine composition that is saved
+    // The preview over the whole frame, side panel, gear and meter included: its one dim, the
+    // panel, the magazine's shown copy and the buttons.
+    ww::Layer* previewLayer = nullptr;
 
     // --- the studio ---
     ww::Sprite* studioBackground = nullptr;
     ww::Sprite* bottomPanel = nullptr;
-    // [1..5]: the curtain buttons; the chosen one is drawn at scale 0.8 and opacity 150.
+    // [1..5]: the curtain buttons; the chosen one (curtainNumber) is drawn at scale 0.8 inside
+    // the chosen ring.
     ww::Sprite* curtainButtons[6] = {};
+    ww::Sprite* chosenRing = nullptr;
     ww::Sprite* stand = nullptr;
     ww::Sprite* movingStand = nullptr;
     ww::Sprite* curtain = nullptr;
@@ -36,9 +41,9 @@ struct PhotoState {
     ww::Menu* previewDim = nullptr;  // a full-screen item that takes every touch while shown
     ww::Sprite* previewPanel = nullptr;
     ww::Sprite* magazineFrame = nullptr;
-    // [0] in captureLayer (saved), [1] in sceneryLayer.
+    // [0] in captureLayer (saved), [1] in previewLayer.
     ww::Sprite* magazineCover[2] = {};
-    // The picture on the cover: [0] in captureLayer, [1] in sceneryLayer; null before the first one.
+    // The picture on the cover: [0] in captureLayer, [1] in previewLayer; null before the first one.
     ww::Sprite* photoInFrame[2] = {};
     ww::MenuItemImage* cancelButton = nullptr;
     ww::Menu* cancelMenu = nullptr;

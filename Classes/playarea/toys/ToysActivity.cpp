@@ -325,6 +325,8 @@ void ToysActivity::reveal() {
     strip->runAction(ww::MoveTo::create(1.3f, {wished >= 6 ? -850.0f : 0.0f, 0}));
     if (wished >= 0 && wished < ToysState::kToyCount) {
         const wishes::Group* g = wishes::groupOf(frame_.currentWish());
+        // Every entry under the same wish would start one more endless pulse.
+        toys.toyButtons[wished]->stopAllActions();
         toys.toyButtons[wished]->runAction(ww::RepeatForever::create(ww::Sequence::create(
             {ww::ScaleTo::create(0.3f, posXY * g->pulseUp), ww::ScaleTo::create(0.3f, posXY * g->pulseDown)})));
     }

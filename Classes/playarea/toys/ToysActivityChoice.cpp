@@ -109,8 +109,9 @@ void ToysActivity::scrollActionPlayingView(ww::MenuItem* item) {
             ww::Sprite* bird = toys.birdSprite;
             bird->stopAllActions();
             bird->runAction(frames({"PlayingView_Nwbird_01.png", "PlayingView_Nwbird_02.png"}, 0.3f));
-            const float y1 = float(700 + ww::random::next() % 21u);
-            const float y2 = float(700 + ww::random::next() % 21u);
+            // Its band runs under the heart bar, which it would otherwise fly through.
+            const float y1 = float(ToysState::kBirdBandBottom + ww::random::next() % 21u);
+            const float y2 = float(ToysState::kBirdBandBottom + ww::random::next() % 21u);
             bird->runAction(ww::RepeatForever::create(ww::Sequence::create({
                 ww::Place::create({-150 * posX, y1}),
                 ww::MoveTo::create(6.0f, {1250 * posX, y2}),

@@ -47,6 +47,8 @@ struct ToysState {
     ww::Sprite* dishSprite = nullptr;
     ww::Sprite* dishShadow = nullptr;
     ww::Sprite* birdSprite = nullptr;
+    // The bird flies at a height from here to 20 above.
+    static constexpr int kBirdBandBottom = 600;
     ww::Sprite* carSprite = nullptr;
     ww::Sprite* carTyres[2] = {};
     ww::Sprite* carShadow = nullptr;

@@ -1,6 +1,7 @@
 -- The pictures and motion of ww_peer.cpp, written against LÖVE 11's documented API. Sprites are
 -- drawn one love.graphics.draw at a time (LÖVE batches runs of one picture itself); the particles
--- go through a SpriteBatch refilled every frame. Prints one JSON line of medians.
+-- are LÖVE's own ParticleSystem with the emitter of raw_peer.cpp. Submit CPU runs from the frame's
+-- start (the update included) to the last draw call. Prints one JSON line of medians.
 --   love bench/peers/love sprites|particles [--frames N] [--warmup N]
 local ffi = require("ffi")
 ffi.cdef [[
@@ -12,9 +13,13 @@ local function threadCpuUs()
     ffi.C.clock_gettime(3, ts) -- CLOCK_THREAD_CPUTIME_ID
     return tonumber(ts.tv_sec) * 1e6 + tonumber(ts.tv_nsec) / 1e3
 end
+local function processCpuUs()
+    ffi.C.clock_gettime(2, ts) -- CLOCK_PROCESS_CPUTIME_ID
+    return tonumber(ts.tv_sec) * 1e6 + tonumber(ts.tv_nsec) / 1e3
+end
 
 local W, H = 1024, 768
-local SPRITES, PICTURES, PARTICLES = 2000, 8, 10000
+local SPRITES, PICTURES = 2000, 8
 
 local function median(t)
     table.sort(t)
@@ -65,8 +70,20 @@ function love.run()
         alphas[s] = (128 + s % 128) / 255
     end
     local dot = dotPicture()
-    local batch = love.graphics.newSpriteBatch(dot, PARTICLES, "stream")
-    local update, submit, frame = {}, {}, {}
+    local ps = love.graphics.newParticleSystem(dot, 10000)
+    ps:setEmissionRate(5000)
+    ps:setEmitterLifetime(-1)
+    ps:setParticleLifetime(1.5, 2.5)
+    ps:setDirection(0)
+    ps:setSpread(2 * math.pi)
+    ps:setSpeed(50, 250)
+    ps:setLinearAcceleration(0, 60, 0, 60)
+    ps:setSizes(1, 6 / 16)
+    ps:setColors(1, 0.7, 0.25, 0.8, 1, 0.3, 0.1, 0)
+    ps:setSpin(0, 0)
+    ps:setPosition(W / 2, H / 2)
+    ps:start()
+    local update, submit, frameCpu, allCpu, frame = {}, {}, {}, {}, {}
     local g = love.graphics
     local last = love.timer.getTime()
     local fmod, cos, sin, floor = math.fmod, math.cos, math.sin, math.floor
@@ -78,7 +95,7 @@ function love.run()
             for name in love.event.poll() do
                 if name == "quit" then return 0 end
             end
-            local c0 = threadCpuUs()
+            local c0, p0 = threadCpuUs(), processCpuUs()
             if workload == "sprites" then
                 for s = 0, SPRITES - 1 do
                     xs[s] = fmod(s * 37 + f * (1 + s % 5), W)
@@ -86,15 +103,7 @@ function love.run()
                     rs[s] = math.rad(fmod(s + 2 * f, 360))
                 end
             else
-                batch:clear()
-                for p = 0, PARTICLES - 1 do
-                    local a = p * 2.39996 + f * 0.02 * (1 + p % 3)
-                    local r = fmod(p * 0.37 + f * 1.5, 380)
-                    local x, y = 512 + cos(a) * r, 384 + sin(a) * r
-                    local sz = 8 + p % 9
-                    batch:setColor(1, (100 + p % 156) / 255, 60 / 255, 160 / 255)
-                    batch:add(x, y, 0, sz / 16, sz / 16, 8, 8)
-                end
+                ps:update(1 / 60)
             end
             local c1 = threadCpuUs()
             g.origin()
@@ -108,25 +117,34 @@ function love.run()
             else
                 g.setBlendMode("add")
                 g.setColor(1, 1, 1, 1)
-                g.draw(batch)
+                g.draw(ps)
             end
             g.flushBatch()
             local c2 = threadCpuUs()
             g.present()
+            local c3, p3 = threadCpuUs(), processCpuUs()
             local now = love.timer.getTime()
             if f == 0 then
                 io.write(string.format('{"first_frame_ms":%.2f}\n', (now - launched) * 1000))
                 io.flush()
+                -- The emitter runs full before the measured frames, as in the other peers.
+                if workload == "particles" then
+                    for _ = 1, 180 do ps:update(1 / 60) end
+                end
             end
             if f >= warmup then
                 update[#update + 1] = c1 - c0
-                submit[#submit + 1] = c2 - c1
+                submit[#submit + 1] = c2 - c0
+                frameCpu[#frameCpu + 1] = c3 - c0
+                allCpu[#allCpu + 1] = p3 - p0
                 frame[#frame + 1] = (now - last) * 1000
             end
             last = now
         end
-        io.write(string.format('{"engine":"love","workload":"%s","update_us":%.1f,"submit_us":%.1f,"frame_ms":%.3f}\n',
-            workload, median(update), median(submit), median(frame)))
+        io.write(string.format('{"engine":"love","workload":"%s","update_us":%.1f,"submit_us":%.1f,' ..
+            '"frame_cpu_us":%.1f,"all_cpu_us":%.1f,"frame_ms":%.3f,"count":%d}\n',
+            workload, median(update), median(submit), median(frameCpu), median(allCpu), median(frame),
+            workload == "particles" and ps:getCount() or SPRITES))
         io.flush()
         return 0
     end

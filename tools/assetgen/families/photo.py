@@ -21,6 +21,7 @@ def assets():
         "phase3_magazine.png": writer(M, "magazine_frame"),
         "phase3_btn_cancle.png": writer(M, "btn_cancel"),
         "phase3_btn_Download.png": writer(M, "btn_download"),
+        "phase3_panel_chosen.png": writer(M, "curtain_button_chosen"),
     }
     for n in range(1, 6):
         a[f"phase3_curtain_img{n}.png"] = writer(M, "curtain", n)

@@ -56,8 +56,6 @@ def room(width=1024):
     for x, y, r in ((330, 90, 18), (380, 150, 11), (610, 80, 14), (660, 150, 22), (930, 200, 16), (560, 190, 9)):
         out.append(circle(x, y, r, P.WHITE, 0.6, 'fill-opacity="0.7"'))
         out.append(shine_ellipse(x - r * 0.35, y - r * 0.35, r * 0.18, r * 0.3, 30))
-    # duck shelf
-    out.append(shape(rrect_d(860, 420, 150, 14, 6), P.WOOD))
     return "".join(out)
 
 

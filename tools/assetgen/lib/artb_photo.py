@@ -80,6 +80,14 @@ def curtain_button(n):
     return w, h, "".join(out)
 
 
+def curtain_button_chosen():
+    """The ring round the chosen curtain button (drawn at 0.8 inside it): warm yellow with a glow."""
+    w, h = 168, 138
+    out = [f'<rect x="1" y="1" width="{w - 2}" height="{h - 2}" rx="30" fill="{P.YELLOW}" fill-opacity="0.35"/>',
+           shape(rrect_d(8, 8, w - 16, h - 16, 24), P.YELLOW)]
+    return w, h, "".join(out)
+
+
 def stand():
     """Curtain rod with a scalloped valance along the top of the studio."""
     w, h = 900, 72
