@@ -30,23 +30,7 @@ foreach(f ${WW_WEB_PAGE})
 endforeach()
 add_custom_target(web-page ALL DEPENDS ${WW_WEB_PAGE_OUT})
 
-# The assets: the generated set with the artist's overrides laid over it, packed at /assets.
-find_file(WW_FILE_PACKAGER file_packager.py PATHS /usr/share/emscripten/tools ${EMSCRIPTEN_ROOT_PATH}/tools
-  NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
-if(NOT WW_FILE_PACKAGER)
-  message(FATAL_ERROR "emscripten's tools/file_packager.py not found")
-endif()
+# The assets in bundles, the icons, the manifest and the service worker.
 set(WW_WEB_STAGE ${CMAKE_BINARY_DIR}/web-assets)
-add_custom_command(
-  OUTPUT ${WW_WEB_OUT}/assets.data ${WW_WEB_OUT}/assets.js
-  COMMAND ${CMAKE_COMMAND} -DFROM=${WW_ASSET_OUTPUT} -DART=${PROJECT_SOURCE_DIR}/assets/art -DTO=${WW_WEB_STAGE}
-          -P ${PROJECT_SOURCE_DIR}/cmake/StageAssets.cmake
-  COMMAND ${Python3_EXECUTABLE} ${WW_FILE_PACKAGER} ${WW_WEB_OUT}/assets.data --preload ${WW_WEB_STAGE}@/assets
-          --js-output=${WW_WEB_OUT}/assets.js --separate-metadata
-  DEPENDS ${WW_ASSET_OUTPUT}/manifest.txt ${PROJECT_SOURCE_DIR}/cmake/StageAssets.cmake
-  COMMENT "Packing the assets for the browser" VERBATIM)
-add_custom_target(web-assets ALL DEPENDS ${WW_WEB_OUT}/assets.data)
-if(WW_GENERATES_ASSETS)
-  add_dependencies(web-assets assets)
-endif()
+include(cmake/WebOffline.cmake)
 add_dependencies(wigglewoof-web web-page web-assets)

@@ -8,6 +8,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
+#include "engine/platform/AssetGroups.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/MenuItem.h"
@@ -111,6 +112,7 @@ void PlayArea::onBackKey() {
 void PlayArea::MenuAction(ww::MenuItem* item) {
     if (!item) return;
     if (item->getTag() == 29) {
+        if (!ww::assetsReady("phase-" + std::to_string(whichPhase))) return;  // still on its way
         closeLoading();
         return;
     }

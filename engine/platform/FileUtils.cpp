@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "engine/base/Log.h"
+#include "engine/platform/AssetGroups.h"
 
 namespace fs = std::filesystem;
 
@@ -32,6 +33,10 @@ std::string& soundDir() {
     return d;
 }
 unsigned generation = 1;
+std::function<void(const std::string&)>& lookupObserver() {
+    static std::function<void(const std::string&)> fn;
+    return fn;
+}
 bool plainName(const std::string& name) {
     // Asset names are single file names; anything that climbs out of the asset folders is refused.
     return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
@@ -76,7 +81,10 @@ std::string fullPath(const std::string& name) {
     if (plainName(name) && name.find('\0') == std::string::npos) {
         for (const auto& dir : paths()) {
             fs::path p = fs::path(dir) / name;
-            if (isRegular(p)) return p.string();
+            if (isRegular(p)) {
+                if (lookupObserver()) lookupObserver()(name);
+                return p.string();
+            }
         }
         return {};
     }
@@ -111,7 +119,9 @@ void setSoundFolder(const std::string& folder) {
 
 const std::string& soundFolder() { return soundDir(); }
 
-unsigned lookupGeneration() { return generation; }
+void setLookupObserver(std::function<void(const std::string& name)> fn) { lookupObserver() = std::move(fn); }
+
+unsigned lookupGeneration() { return generation + assetArrivals(); }
 
 std::string soundPath(const std::string& name, bool* fromFolder) {
     if (fromFolder) *fromFolder = false;

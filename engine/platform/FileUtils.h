@@ -30,6 +30,9 @@ std::string soundPath(const std::string& name, bool* fromFolder = nullptr);
 // Goes up with every change of the search paths or the sound folder: a cache of look-ups made
 // under another value is stale.
 unsigned lookupGeneration();
+// Told of every asset name fullPath found (the browser build's split of the assets into bundles
+// is worked out from what each scene looks up); null for none.
+void setLookupObserver(std::function<void(const std::string& name)> fn);
 
 // Directory for settings and pictures the game writes; created on first use.
 void setWritablePath(const std::string& dir);

@@ -424,6 +424,8 @@ unsigned GLRenderer::resolve(Texture* tex) {
     if (g && (g->target || (g->version == tex->version() && !g->broken))) {
         id = g->gl;
     } else {
+        // A picture still on its way is left out until it is there, not drawn as broken.
+        if ((!g || g->version != tex->version()) && tex->waitingForFile()) return 0;
         if (!g || g->version != tex->version()) g = upload(tex, g);
         if (g && !g->broken) {
             id = g->gl;

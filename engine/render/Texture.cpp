@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/platform/AssetGroups.h"
 #include "engine/platform/FileUtils.h"
 
 namespace ww {
@@ -79,8 +80,12 @@ std::vector<uint8_t> checker(int w, int h) {
 }
 }  // namespace
 
+bool Texture::waitingForFile() const { return !decoded_ && !path_.empty() && assetPending(name_); }
+
 const std::vector<uint8_t>& Texture::pixels() {
     if (decoded_) return pixels_;
+    // Its file is on its way: no pixels yet, and none taken for broken.
+    if (waitingForFile()) return pixels_;
     decoded_ = true;
     std::string why;
     auto data = files::readFile(path_, files::kMaxFileBytes, &why);

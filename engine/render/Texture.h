@@ -26,6 +26,8 @@ public:
     // cannot be decoded (a log line; the renderer draws the small shared placeholder instead).
     const std::vector<uint8_t>& pixels();
     bool pixelsLoaded() const { return decoded_; }
+    // The file is still being fetched (the browser's later bundles): nothing to draw yet.
+    bool waitingForFile() const;
     size_t byteSize() const { return size_t(width_) * size_t(height_) * 4; }
     // Replaces the pixels (render textures, the canvas); the back end re-uploads them.
     void setPixels(std::vector<uint8_t> rgba);
