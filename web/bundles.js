@@ -44,7 +44,12 @@
       }
       return false;
     },
-    pending(name) { return state.pending.has(name); },
+    // By asset name, or by the path the game found it at (particle pictures).
+    pending(name) {
+      if (state.pending.size === 0) return false;
+      const root = state.index.root + '/';
+      return state.pending.has(name.startsWith(root) ? name.slice(root.length) : name);
+    },
     // Figures for the tests: when each bundle came in, ms since the page started.
     times: {},
   };

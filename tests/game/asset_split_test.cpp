@@ -83,7 +83,10 @@ public:
         // A fade draws the outgoing scene too, whose pictures were drawn while it ran; the incoming
         // one draws the same pictures again once it runs.
         if (dynamic_cast<ww::TransitionScene*>(ww::Director::get().getRunningScene())) return;
-        seen[tex->name()].insert(curtainGroup(tex->name()).value_or(where()));
+        // Particle pictures are named by the path they were found at.
+        std::string name = tex->name();
+        if (name.find('/') != std::string::npos) name = name.substr(name.rfind('/') + 1);
+        seen[name].insert(curtainGroup(tex->name()).value_or(where()));
     }
     void pushClip(const ww::Rect&) override {}
     void popClip() override {}
