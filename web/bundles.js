@@ -48,7 +48,12 @@
     pending(name) {
       if (state.pending.size === 0) return false;
       const root = state.index.root + '/';
-      return state.pending.has(name.startsWith(root) ? name.slice(root.length) : name);
+      const group = state.pending.get(name.startsWith(root) ? name.slice(root.length) : name);
+      if (!group) return false;
+      // Asked only when the picture is to be drawn: the screen lacks it, so it comes next and the
+      // strip shows how far it is.
+      if (!state.waitingFor) bundles.ready(group);
+      return true;
     },
     // Figures for the tests: when each bundle came in, ms since the page started.
     times: {},
@@ -201,6 +206,8 @@
   }
 
   // --- the service worker ---------------------------------------------------------------------------
+  // Registered once every bundle is in: on a first visit its copying never competes with the game's
+  // own downloads, and a page it already serves looks for a newer build only after the start.
   function offline() {
     if (!('serviceWorker' in navigator)) return;
     navigator.serviceWorker.register('sw.js').then((reg) => {
@@ -210,12 +217,6 @@
       else navigator.serviceWorker.ready.then(done);
     }, (e) => console.warn('[web] no offline play: ' + e.message));
   }
-  // A page the worker already serves checks for a newer build at once; a first visit registers it
-  // only after every bundle is in, so its copying never competes with the game's own downloads.
-  if ('serviceWorker' in navigator && navigator.serviceWorker.controller) {
-    navigator.serviceWorker.register('sw.js').catch(() => {});
-  }
-
   // --- the start ------------------------------------------------------------------------------------
   const indexed = withRetry('the bundle index', async () => {
     const response = await fetch('bundles.json', { credentials: 'same-origin', cache: 'no-cache' });

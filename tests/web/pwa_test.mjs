@@ -56,8 +56,12 @@ function body(file, encoding) {
   }
   return gz.get(key);
 }
-const server = http.createServer((req, res) => {
+// Bundles whose answer waits (a slow line held still), by group, until released.
+const held = new Map();
+const server = http.createServer(async (req, res) => {
   const url = new URL(req.url, 'http://x');
+  const group = (url.pathname.match(/^\/assets-([a-z0-9-]+)\.[0-9a-f]{12}\.data$/) || [])[1];
+  if (group && held.has(group)) await held.get(group).promise;
   let p = decodeURIComponent(url.pathname);
   if (p.endsWith('/')) p += 'index.html';
   const file = path.join(serveDir, path.normalize(p));
@@ -256,6 +260,58 @@ async function installAndPlayOffline() {
   await page.close();
 }
 
+function hold(group) {
+  let release;
+  const promise = new Promise((r) => { release = r; });
+  held.set(group, { promise, release });
+}
+function release(group) {
+  const h = held.get(group);
+  held.delete(group);
+  if (h) h.release();
+}
+
+// --- a curtain waits for its activity ------------------------------------------------------------
+// The play area's shared bundle held back on a first visit: the curtain shows, its close button
+// does nothing and the strip tells of the wait; once the bundle is in, the button closes it, and no
+// picture was ever drawn broken.
+async function curtainWaits() {
+  hold('play');
+  const ctx = await browser.createBrowserContext();
+  const { page, log } = await openPage(ctx);
+  await page.goto(origin + '/?lang=en');
+  const sceneSeen = (n) => waitFor(() => log.scenes.includes(n), 60000, 'the scene ' + n);
+  let ok = await sceneSeen('MainScreen');
+  await sleep(1500);
+  await tap(page, 521, 258);
+  ok = ok && await sceneSeen('CharacterSelection');
+  await sleep(3000);
+  await tap(page, 329, 402);
+  ok = ok && await sceneSeen('PlayArea');
+  await sleep(4500);
+  await tap(page, 722, 604);
+  await sleep(1000);
+  const stillUp = !log.sounds.includes('Other button.mp3');
+  const strip = await page.evaluate(() => !document.getElementById('bundle-wait').hidden);
+  await page.screenshot({ path: path.join(outDir, 'curtain-waiting.png') });
+  check('a curtain whose activity is not in yet stays, and the strip shows the wait', ok && stillUp && strip,
+    `curtain still up ${stillUp}, strip ${strip}`);
+  release('play');
+  await waitFor(() => hasLine(log, '[web] bundle phase-1 in'), 60000, 'dressing up\'s bundle');
+  await waitFor(async () => {
+    if (log.sounds.includes('Other button.mp3')) return true;
+    await tap(page, 722, 604);
+    await sleep(700);
+    return log.sounds.includes('Other button.mp3');
+  }, 20000, 'the curtain to close');
+  const stripGone = await page.evaluate(() => document.getElementById('bundle-wait').hidden);
+  check('once it is in, the close button opens the activity', log.sounds.includes('Other button.mp3') && stripGone,
+    `strip hidden ${stripGone}`);
+  check('no picture was drawn broken while it came', log.errors.length === 0 && log.warnings.length === 0,
+    [...log.errors, ...log.warnings].slice(0, 5).join(' | '));
+  await ctx.close();
+}
+
 // --- a new build replaces the old one whole ------------------------------------------------------
 async function newBuildReplacesTheOld() {
   const ctx = await browser.createBrowserContext();
@@ -274,10 +330,11 @@ async function newBuildReplacesTheOld() {
 
   // The open game goes on with build A; the new worker fills its cache meanwhile and waits.
   await page.reload();
-  await waitFor(() => page.evaluate(async (cacheB) => {
-    const reg = await navigator.serviceWorker.getRegistration();
-    return !!(reg && !reg.installing && (await caches.has(cacheB)));
-  }, 'wigglewoof-' + b), 60000, 'the new build to be installed');
+  await waitFor(async () => (await cacheState(page)).keys.includes('wigglewoof-' + b) &&
+    await page.evaluate(async () => {
+      const reg = await navigator.serviceWorker.getRegistration();
+      return !!(reg && !reg.installing);
+    }), 60000, 'the new build to be installed');
   const during = await page.evaluate(async () => (await (await fetch('bundles.json')).json()).build);
   const keysDuring = (await cacheState(page)).keys;
   check('while the old build plays, it is served whole from its own cache', during === a &&
@@ -325,7 +382,7 @@ async function measured() {
       if (shots.length === 4) await page.screenshot({ path: path.join(outDir, 'loading-slow-4g.png') }).catch(() => {});
     }
   })();
-  await page.goto(origin + '/', { waitUntil: 'commit' });
+  await page.goto(origin + '/', { waitUntil: 'domcontentloaded' });
   const first = await mainScreenTimes(page);
   await sampler;
   figures.firstVisitSlow4G = first;
@@ -342,19 +399,19 @@ async function measured() {
   await page.close();
   ({ page, log } = await openPage(ctx));
   await throttle(page, SLOW_4G);
-  await page.goto(origin + '/', { waitUntil: 'commit' });
+  await page.goto(origin + '/', { waitUntil: 'domcontentloaded' });
   figures.repeatVisitSlow4G = await mainScreenTimes(page);
   await page.close();
 
   ({ page, log } = await openPage(ctx));
   await page.setOfflineMode(true);
-  await page.goto(origin + '/', { waitUntil: 'commit' });
+  await page.goto(origin + '/', { waitUntil: 'domcontentloaded' });
   figures.offline = await mainScreenTimes(page);
   await page.close();
 
   // The same unthrottled, from this machine's own server.
   ({ page, log } = await openPage(ctx));
-  await page.goto(origin + '/', { waitUntil: 'commit' });
+  await page.goto(origin + '/', { waitUntil: 'domcontentloaded' });
   figures.repeatVisitLocal = await mainScreenTimes(page);
   await ctx.close();
 
@@ -369,6 +426,7 @@ async function measured() {
 
 try {
   await installAndPlayOffline();
+  await curtainWaits();
   await newBuildReplacesTheOld();
   if (measure) await measured();
   check('nothing but our own origin was requested', foreign.length === 0, foreign.slice(0, 5).join(' '));
