@@ -29,4 +29,6 @@ WW_WEB_VISIT_DIR="$PWD/build-web/visit" SDL_VIDEODRIVER=offscreen SDL_RENDER_DRI
 
 cd tests/web
 npm ci --no-audit --no-fund --loglevel=error
-exec node browser_test.mjs "$@"
+node browser_test.mjs "$@"
+# Installing, offline play, one build at a time, and the figures on a slow line (not in the soak).
+[ "${1:-}" = --soak ] || node pwa_test.mjs

@@ -78,16 +78,20 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
   '.json': 'application/json', '.png': 'image/png', '.jsonl': 'text/plain', '.data': 'application/octet-stream',
   '.metadata': 'application/json' };
-let brokenData = null;
+let broken = null;
+// The bundle that holds the broken asset (bundles.json names each bundle's files and their spans).
 function brokenAssets() {
-  if (brokenData) return brokenData;
-  const meta = JSON.parse(fs.readFileSync(path.join(webDir, 'assets.js.metadata'), 'utf8'));
-  const entry = meta.files.find((f) => f.filename === BROKEN_ASSET);
-  if (!entry) throw new Error(`${BROKEN_ASSET} is not in the packed assets`);
-  brokenData = Buffer.from(fs.readFileSync(path.join(webDir, 'assets.data')));
+  if (broken) return broken;
+  const index = JSON.parse(fs.readFileSync(path.join(webDir, 'bundles.json'), 'utf8'));
+  const name = BROKEN_ASSET.slice(index.root.length + 1);
+  const bundle = index.bundles.find((b) => b.files.some((f) => f[0] === name));
+  if (!bundle) throw new Error(`${BROKEN_ASSET} is not in the bundles`);
+  const [, start, end] = bundle.files.find((f) => f[0] === name);
+  const data = Buffer.from(fs.readFileSync(path.join(webDir, bundle.url)));
   // The PNG signature stays, the rest is garbage: a file that starts like a picture and is none.
-  for (let i = entry.start + 8; i < entry.end; ++i) brokenData[i] = (i * 7919) & 0xff;
-  return brokenData;
+  for (let i = start + 8; i < end; ++i) data[i] = (i * 7919) & 0xff;
+  broken = { url: '/' + bundle.url, data };
+  return broken;
 }
 const server = http.createServer((req, res) => {
   const url = new URL(req.url, 'http://x');
@@ -101,9 +105,9 @@ const server = http.createServer((req, res) => {
   if (p.startsWith('/visit/')) { base = visitDir; p = p.slice('/visit'.length); }
   else if (p.startsWith('/broken/')) {
     p = p.slice('/broken'.length);
-    if (p === '/assets.data') {
+    if (p === brokenAssets().url) {
       res.writeHead(200, { 'Content-Type': TYPES['.data'] });
-      res.end(brokenAssets());
+      res.end(brokenAssets().data);
       return;
     }
   }
@@ -568,7 +572,8 @@ async function shapeAndRotation() {
 
 function sizes() {
   const out = {};
-  for (const f of ['wigglewoof.wasm', 'wigglewoof.js', 'assets.data', 'assets.js', 'page.js', 'index.html', 'wigglewoof.css']) {
+  const bundles = JSON.parse(fs.readFileSync(path.join(webDir, 'bundles.json'), 'utf8')).bundles.map((b) => b.url);
+  for (const f of ['wigglewoof.wasm', 'wigglewoof.js', ...bundles, 'bundles.js', 'page.js', 'index.html', 'wigglewoof.css']) {
     const data = fs.readFileSync(path.join(webDir, f));
     out[f] = { bytes: data.length, gzip_bytes: zlib.gzipSync(data, { level: 9 }).length };
   }
