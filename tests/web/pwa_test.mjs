@@ -364,13 +364,21 @@ async function throttle(page, conditions) {
   return cdp;
 }
 
-async function measured() {
-  // First visit: a fresh profile, nothing cached.
-  let ctx = await browser.createBrowserContext();
-  let { page, log } = await openPage(ctx);
+const RUNS = Number(process.env.WW_PWA_RUNS || 3);
+// The median run (by time) of several, with every time beside it.
+function median(runs) {
+  const ok = runs.filter(Boolean).sort((a, b) => a.ms - b.ms);
+  if (!ok.length) return null;
+  return { ...ok[Math.floor((ok.length - 1) / 2)], runs: runs.map((r) => (r ? r.ms : null)) };
+}
+
+// A first visit: a fresh profile, nothing cached, the whole start on the slow line.
+async function firstVisit(sampleBar) {
+  const ctx = await browser.createBrowserContext();
+  const { page, log } = await openPage(ctx);
   await throttle(page, SLOW_4G);
-  const shots = [];
-  const sampler = (async () => {
+  const widths = [];
+  const sampler = sampleBar && (async () => {
     for (let i = 0; i < 60 && !log.scenes.includes('MainScreen'); ++i) {
       await sleep(1000);
       const w = await page.evaluate(() => {
@@ -378,41 +386,45 @@ async function measured() {
         const b = document.getElementById('loading-bar');
         return l && !l.classList.contains('gone') && b ? b.style.width : null;
       }).catch(() => null);
-      if (w !== null) shots.push(w);
-      if (shots.length === 4) await page.screenshot({ path: path.join(outDir, 'loading-slow-4g.png') }).catch(() => {});
+      if (w !== null) widths.push(parseFloat(w));
+      if (widths.length === 4) await page.screenshot({ path: path.join(outDir, 'loading-slow-4g.png') }).catch(() => {});
     }
   })();
   await page.goto(origin + '/', { waitUntil: 'domcontentloaded' });
-  const first = await mainScreenTimes(page);
-  await sampler;
-  figures.firstVisitSlow4G = first;
-  const widths = shots.map((w) => parseFloat(w)).filter((w) => !Number.isNaN(w));
-  check('first visit: the loading screen shows a bar that grows', widths.length >= 2 && widths[widths.length - 1] > widths[0],
-    widths.join(' '));
+  const t = await mainScreenTimes(page);
+  if (sampler) await sampler;
   await ctx.close();
+  return { t, widths: widths.filter((w) => !Number.isNaN(w)) };
+}
 
-  // Repeat visit: the build in the service worker's cache, then a new page on the same slow line.
-  ctx = await browser.createBrowserContext();
-  ({ page, log } = await openPage(ctx));
+async function measured() {
+  const firsts = [];
+  for (let i = 0; i < RUNS; ++i) {
+    const r = await firstVisit(i === 0);
+    firsts.push(r.t);
+    if (i === 0) check('first visit: the loading screen shows a bar that grows',
+      r.widths.length >= 2 && r.widths[r.widths.length - 1] > r.widths[0], r.widths.join(' '));
+  }
+  figures.firstVisitSlow4G = median(firsts);
+
+  // Repeat visits: the build in the service worker's cache, then new pages of the same profile.
+  const ctx = await browser.createBrowserContext();
+  let { page, log } = await openPage(ctx);
   await page.goto(origin + '/');
   await waitFor(() => hasLine(log, '[web] offline play ready'), 120000, 'offline play');
   await page.close();
-  ({ page, log } = await openPage(ctx));
-  await throttle(page, SLOW_4G);
-  await page.goto(origin + '/', { waitUntil: 'domcontentloaded' });
-  figures.repeatVisitSlow4G = await mainScreenTimes(page);
-  await page.close();
-
-  ({ page, log } = await openPage(ctx));
-  await page.setOfflineMode(true);
-  await page.goto(origin + '/', { waitUntil: 'domcontentloaded' });
-  figures.offline = await mainScreenTimes(page);
-  await page.close();
-
-  // The same unthrottled, from this machine's own server.
-  ({ page, log } = await openPage(ctx));
-  await page.goto(origin + '/', { waitUntil: 'domcontentloaded' });
-  figures.repeatVisitLocal = await mainScreenTimes(page);
+  const kinds = { repeatVisitSlow4G: [], offline: [], repeatVisitLocal: [] };
+  for (let i = 0; i < RUNS; ++i) {
+    for (const kind of Object.keys(kinds)) {
+      ({ page, log } = await openPage(ctx));
+      if (kind === 'repeatVisitSlow4G') await throttle(page, SLOW_4G);
+      if (kind === 'offline') await page.setOfflineMode(true);
+      await page.goto(origin + '/', { waitUntil: 'domcontentloaded' });
+      kinds[kind].push(await mainScreenTimes(page));
+      await page.close();
+    }
+  }
+  for (const [kind, runs] of Object.entries(kinds)) figures[kind] = median(runs);
   await ctx.close();
 
   const idx = JSON.parse(fs.readFileSync(path.join(webDir, 'bundles.json'), 'utf8'));
