@@ -18,7 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Classes/Globals.h"
-#include "Classes/PlayArea.h"
+#include "Classes/playarea/PlayArea.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Headless.h"
 #include "engine/render/Renderer.h"
