@@ -334,7 +334,7 @@ async function newBuildReplacesTheOld() {
     await page.evaluate(async () => {
       const reg = await navigator.serviceWorker.getRegistration();
       return !!(reg && !reg.installing);
-    }), 60000, 'the new build to be installed');
+    }), 20000, 'the new build to be installed');
   const during = await page.evaluate(async () => (await (await fetch('bundles.json')).json()).build);
   const keysDuring = (await cacheState(page)).keys;
   check('while the old build plays, it is served whole from its own cache', during === a &&
