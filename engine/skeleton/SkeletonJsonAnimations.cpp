@@ -367,10 +367,13 @@ void SkeletonJsonLoader::readAnimations(const json& root) {
             else readDeforms(*anim, *v, true, where + ": attachments");
         }
         // Anything newer is not played; its keys still count.
-        for (const auto& [part, v] : a.items())
+        // Not a structured binding: the lambda captures the key, which clang 14 cannot do for one.
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            const std::string& part = it.key();
             if (std::find_if(std::begin(kParts), std::end(kParts), [&](const char* k) { return part == k; }) ==
                 std::end(kParts))
-                anim->duration = std::max(anim->duration, maxTime(v, 0));
+                anim->duration = std::max(anim->duration, maxTime(it.value(), 0));
+        }
         for (const auto& t : anim->timelines) anim->duration = std::max(anim->duration, t->lastTime());
         anim->finish();
         d.animationIndex_[name] = int(d.animations.size());
