@@ -360,36 +360,46 @@ TEST_F(MenuArt, TheRewardPuppyWearsItsHatOnItsHeadAndItsGlassesOnItsEyes) {
 }
 
 // While it chews, each puppy bows over the plate: its snout comes down and forwards to the dish
-// from where it sits upright. The eating view's places: puppy 1 at (465, 245), puppy 2 at
-// (400, 248), both at (0.8, 1); the dish at (365, 280).
-TEST_F(MenuArt, ThePuppyBowsOverThePlateWhileItChews) {
+// from where it sits upright; the glance at a food just picked leans part of that way, glad, never
+// with the sad mouth. The eating view's places: puppy 1 at (465, 245), puppy 2 at (400, 248), both
+// at (0.8, 1); the dish at (365, 280).
+TEST_F(MenuArt, ThePuppyBowsOverThePlateWhileItChewsAndLeansGladlyAtAPickedFood) {
     Sprite* dish = Sprite::create("eating_dish.png");
     dish->setPosition(365, 280);
     Rect plate = inkOnScreen(dish);
-    for (int puppy : {1, 2}) {
-        SCOPED_TRACE(puppy);
-        const std::string stem = "dog_" + std::to_string(puppy);
-        SkeletonAnimation* dog = SkeletonAnimation::create(stem + ".json", stem + ".atlas");
-        ASSERT_NE(dog, nullptr);
-        dog->retain();
-        dog->setScale(0.8f, 1.0f);
-        dog->setPosition(puppy == 1 ? Vec2(465, 245) : Vec2(400, 248));
-        auto snout = [&] {
-            Bone* b = dog->findBone("mouth_up");
-            return dog->convertToWorldSpace({b->worldX(), b->worldY()});
-        };
-        dog->setAnimation(0, "idle", true);
-        dog->update(0.01f);
-        const Vec2 upright = snout();
-        dog->setAnimation(0, "idle_eating_EB", false);
-        float nearest = 1e9f;
-        for (int i = 0; i < 100; ++i) {
-            dog->update(0.016f);
-            nearest = std::min(nearest, snout().distance({plate.midX(), plate.maxY()}));
+    struct Case {
+        const char* anim;
+        float closer;  // how much nearer the plate the snout comes at least
+    };
+    for (Case c : {Case{"idle_eating_EB", 60}, Case{"idle_sad_looking_down_side_EB", 30}}) {
+        for (int puppy : {1, 2}) {
+            SCOPED_TRACE(std::string(c.anim) + " puppy " + std::to_string(puppy));
+            const std::string stem = "dog_" + std::to_string(puppy);
+            SkeletonAnimation* dog = SkeletonAnimation::create(stem + ".json", stem + ".atlas");
+            ASSERT_NE(dog, nullptr);
+            dog->retain();
+            dog->setScale(0.8f, 1.0f);
+            dog->setPosition(puppy == 1 ? Vec2(465, 245) : Vec2(400, 248));
+            auto snout = [&] {
+                Bone* b = dog->findBone("mouth_up");
+                return dog->convertToWorldSpace({b->worldX(), b->worldY()});
+            };
+            dog->setAnimation(0, "idle", true);
+            dog->update(0.01f);
+            const Vec2 upright = snout();
+            dog->setAnimation(0, c.anim, false);
+            float nearest = 1e9f;
+            for (int i = 0; i < 100; ++i) {
+                dog->update(0.016f);
+                nearest = std::min(nearest, snout().distance({plate.midX(), plate.maxY()}));
+                Slot* mouth = dog->findSlot("mouth");
+                ASSERT_NE(mouth, nullptr);
+                EXPECT_NE(mouth->attachmentName, "mouth_sad") << "at frame " << i;
+            }
+            const float before = upright.distance({plate.midX(), plate.maxY()});
+            EXPECT_LT(nearest, before - c.closer) << "from " << before;
+            dog->release();
         }
-        const float before = upright.distance({plate.midX(), plate.maxY()});
-        EXPECT_LT(nearest, before - 60) << "from " << before;
-        dog->release();
     }
 }
 

@@ -62,9 +62,10 @@ PICTURE_BONE = {"ear_L": "ear_near", "ear_R": "ear_far", "mouth_up": "snout"}
 SWING = {1: {"ear_L": 0.4, "tail": 0.8}, 2: {"ear_L": 0.3, "tail": 0.6, "head": 0.35}}
 # While eating, the play-area puppies bow (degrees, counter-clockwise) about the front bottom corner
 # of the body (skeleton x on the floor) so the mouth, set high and right by the bath's rows, comes
-# down over the feeding plate.
+# down over the feeding plate. The animations that bow, and how far of that: chewing the full bow,
+# the glance at a food just picked a shorter lean towards the plate.
 LEAN = {1: (21.0, 86.0), 2: (19.0, 121.0)}
-LEAN_ANIMS = ("idle_eating_EB",)
+LEAN_ANIMS = {"idle_eating_EB": 1.0, "idle_sad_looking_down_side_EB": 0.6}
 # Pictures the play-area puppies draw in place of the shared ones.
 PICTURES = {1: {"ear_near": "ear_long", "neck": "neck_throat"}, 2: {"neck": "neck_back", "ear_near": "ear_broad"}}
 

@@ -236,6 +236,21 @@ def _anims():
         A[f"idle_sad_looking_{d}_side_EB"] = sad_anim(2.6, True, d)
         A[f"idle_sad_looking_{d}_side_EB "] = sad_anim(2.6, True, d)
 
+    # Feeding plays the look-down (the name without the trailing blank) when a food is picked: a
+    # short, glad glance at the plate, eyes smiling and tail wagging, while the play-area puppies
+    # lean towards it (arta_fit.LEAN_ANIMS); the photo idle keeps the sad one.
+    def glad_look_down(t, T=1.6):
+        p = pose_base(t, T)
+        e = env(t, T, 0.3)
+        look(p, "down", e)
+        add(p, "ear_L", 14 * e + 4 * sin(t, T, 4) * e)
+        add(p, "ear_R", -8 * e)
+        add(p, "tail", 22 * sin(t, T, 6) * e + 10 * e)
+        return p
+    A["idle_sad_looking_down_side_EB"] = (1.6, glad_look_down,
+                                          merge(hold("mouth", "mouth_open", "mouth_smile", 0.25, 1.35),
+                                                eyes_hold("happy", 0.25, 1.35)))
+
     # wave the near front paw
     def act1(t, T=2.2):
         p = pose_base(t, T)
@@ -429,7 +444,7 @@ def _fit_motion(n, bones, sx):
         return d, out
 
     def wrap(name, f, T):
-        lean = F.LEAN[n][0] if name in F.LEAN_ANIMS else 0.0
+        lean = F.LEAN[n][0] * F.LEAN_ANIMS.get(name, 0.0)
 
         def g(t):
             p = f(t)
