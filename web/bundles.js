@@ -215,6 +215,10 @@
       const done = () => console.log('[web] offline play ready (build ' + state.index.build + ')');
       if (reg.active && !reg.installing && !reg.waiting) done();
       else navigator.serviceWorker.ready.then(done);
+      // Asked for outright: a page served by its worker is not always checked on navigation, and
+      // registering the same script again checks nothing. Offline this simply fails.
+      if (navigator.serviceWorker.controller)
+        reg.update().catch((e) => console.log('[web] could not look for a newer build: ' + e.message));
     }, (e) => console.warn('[web] no offline play: ' + e.message));
   }
   // --- the start ------------------------------------------------------------------------------------

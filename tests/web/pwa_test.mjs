@@ -436,11 +436,15 @@ async function measured() {
   console.log('figures: ' + JSON.stringify(figures, null, 1));
 }
 
+// WW_PWA_ONLY=offline,curtain,replace,measure runs some of the checks (while working on them).
+const only = (what) => !process.env.WW_PWA_ONLY || process.env.WW_PWA_ONLY.split(',').includes(what);
 try {
-  await installAndPlayOffline();
-  await curtainWaits();
-  await newBuildReplacesTheOld();
-  if (measure) await measured();
+  // The replacement first: once the browser's own profile holds a worker for this origin, headless
+  // Chromium never finishes a worker update in another profile of the same origin.
+  if (only('replace')) await newBuildReplacesTheOld();
+  if (only('offline')) await installAndPlayOffline();
+  if (only('curtain')) await curtainWaits();
+  if (measure && only('measure')) await measured();
   check('nothing but our own origin was requested', foreign.length === 0, foreign.slice(0, 5).join(' '));
 } catch (e) {
   check('the test ran to its end', false, e.stack || String(e));
