@@ -3,8 +3,19 @@
 #   scripts/test.sh              the normal build in build/
 #   scripts/test.sh --sanitize   again with AddressSanitizer + UndefinedBehaviorSanitizer in build-asan/
 #   scripts/test.sh --tsan       the tests where host threads race the frame loop, under ThreadSanitizer
+#   scripts/test.sh --all        all three, then the browser version in headless Chromium (what CI runs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [ "${1:-}" = "--all" ]; then
+  start=$(date +%s)
+  stage() { echo "test: $1 passed after $(( $(date +%s) - start )) s"; }
+  bash scripts/test.sh;            stage "the tests"
+  bash scripts/test.sh --sanitize; stage "the sanitizer tests"
+  bash scripts/test.sh --tsan;     stage "the thread-sanitizer tests"
+  bash scripts/web-test.sh;        stage "the browser tests"
+  exit 0
+fi
 
 bash scripts/install-deps.sh
 

@@ -38,6 +38,7 @@
       }
       if (state.waitingFor !== group) {
         state.waitingFor = group;
+        if (calm) calm.wake();
         console.log('[web] waiting for the bundle ' + missing.join(' and '));
         prioritise(missing);
         showStrip();
@@ -194,10 +195,27 @@
     return withRetry('the bundle ' + group, async () => new Uint8Array(await (await fetchCounted(b.url)).arrayBuffer()));
   }
 
+  // Unpacking a bundle holds the main thread (all of them: a third of a second on this machine, far
+  // more on a cheap phone), so while the splash and the main screen's first frames draw, a bundle
+  // that came quickly (from the offline cache) waits, unless a curtain asks for one.
+  let calm = null;
+  const CALM_MS = 1200;
+  function afterTheStart() {
+    if (!calm) {
+      let wake;
+      calm = new Promise((r) => { wake = r; });
+      calm.wake = wake;
+      setTimeout(wake, Math.max(0, CALM_MS - (performance.now() - state.startedAt)));
+    }
+    return calm;
+  }
+
   async function background() {
+    state.startedAt = performance.now();
     while (state.queue.length) {
       const group = state.queue.shift();
       const bytes = await fetchBundle(group);
+      if (!state.waitingFor) await afterTheStart();
       write(group, bytes);
     }
     console.log('[web] every bundle is in after ' + Math.round(performance.now() - started) + ' ms');
