@@ -469,6 +469,46 @@ async function shareAfterGrownUps(shape) {
   await ctx.close();
 }
 
+// Where the browser has a share sheet for files (phones; Linux Chromium has none), the cover goes
+// there instead of the downloads, and a child's cancel is no reason to download it after all. The
+// sheet is stood in for; the page's own share path is what is tested, with the bytes the game gives.
+async function webShareSheet(shape) {
+  const cases = [
+    { name: 'the sheet takes the picture', answer: 'ok', line: '[web] picture shared: ', download: false },
+    { name: 'the sheet is cancelled', answer: 'AbortError', line: '[web] sharing cancelled', download: false },
+    { name: 'the sheet fails', answer: 'NotAllowedError', line: '[web] picture offered as a download: ', download: true },
+  ];
+  for (const c of cases) {
+    const { ctx, page, log } = await openPage(shape);
+    await page.evaluateOnNewDocument((answer) => {
+      window.wwSheet = { asked: [], downloads: 0 };
+      navigator.canShare = (data) => !!(data && data.files && data.files.every((f) => f instanceof File));
+      navigator.share = async (data) => {
+        const f = data.files[0];
+        window.wwSheet.asked.push({ name: f.name, type: f.type, head: [...new Uint8Array(await f.arrayBuffer()).slice(0, 8)] });
+        if (answer !== 'ok') throw new DOMException('stand-in sheet', answer);
+      };
+      const click = HTMLAnchorElement.prototype.click;
+      HTMLAnchorElement.prototype.click = function () {
+        if (this.download) { window.wwSheet.downloads += 1; return; }
+        click.call(this);
+      };
+    }, c.answer);
+    await page.goto(`${origin}/?lang=en`);
+    await waitFor(() => log.scenes.some((e) => e.name === 'MainScreen'), 30000, 'the main screen');
+    await page.evaluate(() => wwPage.share('Wiggle Woof 2027-01-01 10-00-00.png',
+      new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0]), 'image/png'));
+    await waitFor(() => hasLine(log, c.line), 5000, c.line);
+    const sheet = await page.evaluate(() => window.wwSheet);
+    const asked = sheet.asked[0] || {};
+    check(`${shape.name}: Web Share, ${c.name}`, hasLine(log, c.line) && sheet.asked.length === 1 &&
+      asked.type === 'image/png' && asked.name.endsWith('.png') && asked.head[1] === 0x50 &&
+      (sheet.downloads === 1) === c.download && log.errors.length === 0,
+      `${JSON.stringify(sheet)}; errors ${log.errors.slice(0, 3).join(' | ')}`);
+    await ctx.close();
+  }
+}
+
 // A language picked with touches survives a reload: the settings reached IndexedDB at once.
 async function languageSurvivesReload(shape) {
   const summary = JSON.parse(fs.readFileSync(path.join(visitDir, `visit-${shape.name}.json`), 'utf8'));
@@ -586,11 +626,12 @@ async function allChecks() {
   sizes();
   for (const shape of SHAPES) await firstFrame(shape);
   {
-    // WW_WEB_ONLY=replay,touch,share,language,broken,shape runs some of the checks (while working on them).
+    // WW_WEB_ONLY=replay,touch,share,sheet,language,broken,shape runs some of the checks (while working on them).
     const only = (what) => !process.env.WW_WEB_ONLY || process.env.WW_WEB_ONLY.split(',').includes(what);
     if (only('replay')) for (const shape of SHAPES) await replayVisit(shape);
     if (only('touch')) for (const shape of SHAPES) await touchVisit(shape);
     if (only('share')) await shareAfterGrownUps(SHAPES[0]);
+    if (only('sheet')) await webShareSheet(SHAPES[0]);
     if (only('language')) await languageSurvivesReload(SHAPES[0]);
     if (only('broken')) await brokenAssetGoesOn(SHAPES[1]);
     if (only('shape')) await shapeAndRotation();
