@@ -2,8 +2,9 @@
 # The browser version's test: installs Chromium and the test's npm packages, builds the web version,
 # records the child's visit with the desktop build and plays it in headless Chromium
 # (tests/web/browser_test.mjs). Needs the desktop build in build/ (scripts/test.sh makes it).
-#   bash scripts/web-test.sh            the whole test
-#   bash scripts/web-test.sh --measure  the figures only: the visit by the clock, as a child plays
+#   bash scripts/web-test.sh                the whole test, then the offline install (pwa_test.mjs)
+#   bash scripts/web-test.sh --soak SCRIPT  the child-like player's script in the page, the heap sampled
+# WW_WEB_ONLY / WW_PWA_ONLY pick checks of either test (see their files).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
