@@ -35,8 +35,8 @@ Scene* CompleteScreen::scene(const Outfit& worn) {
 namespace {
 
 // The dress-up view draws the head 1.2 layer units to the skeleton's unit, the worn pictures at one
-// pixel to a layer unit; it puts the glasses' lenses on the eyes (76 pixels apart) and the hat's
-// middle this far from the middle of the eyes (skeleton units, y up), per puppy. The reward's
+// pixel to a layer unit; it puts the glasses' lenses on the eyes (76 pixels apart) and the point the
+// hat hangs from (its picture's bottom edge) this far from the middle of the eyes (skeleton units, y up), per puppy. The reward's
 // puppy 2 has its eyes lower in a taller crown, so its hat sits higher above them.
 constexpr float kDressUpHead = 1.2f, kLensGap = 76;
 const Vec2 kHatFromEyes[2] = {{29.83f / kDressUpHead, 36.88f / kDressUpHead}, {26, 42}};
@@ -57,6 +57,7 @@ void CompleteScreen::wear(const Outfit& worn) {
     };
     glasses = put("DressUp_Glasses_%d.png", worn.glasses);
     hat = put("DressUp_Hat_%d.png", worn.hat);
+    if (hat) hat->setAnchorPoint(kHatAnchor);
     if (!hat && !glasses) return;
     followHead(0);
     schedule(&CompleteScreen::followHead);

@@ -17,6 +17,9 @@ public:
     struct Outfit {
         int dress = 0, glasses = 0, belt = 0, hat = 0, shoes = 0;
     };
+    // A hat picture holds only the hat, above the point it is worn at: it hangs from the middle of
+    // its bottom edge, here and in the dress-up.
+    static constexpr ww::Vec2 kHatAnchor{0.5f, 0.0f};
 
     static ww::Scene* scene();
     // The reward with the puppy wearing `worn` (the play area passes what it wears).

@@ -37,6 +37,8 @@ public:
     ~PlayArea() override;
     bool init() override;
     const char* typeName() const override { return "PlayArea"; }
+    // The wish bubble's scale at the top of its pulse, times POSXY.
+    static constexpr float kWishBubbleLargest = 0.75f;
 
     // --- frame: view scale, back key, menus (PlayArea.cpp, PlayAreaTouches.cpp) -----------------
     void ScaleMyView_Init();
@@ -65,6 +67,8 @@ public:
     bool wideClass() const override;
     void drawUnscaled(ww::RenderTexture* rt) override;
     void showWishBubble(bool shown) override;
+    ww::Rect windowInFrame() const override;
+    std::vector<ww::Rect> frameOverlays() const override;
     ww::Vec2 frameToWorld(ww::Vec2 p) const override { return convertToWorldSpace(p); }
     ww::SkeletonAnimation* bathPuppy() const override;
     void setBathPuppy(ww::SkeletonAnimation* puppy) override;

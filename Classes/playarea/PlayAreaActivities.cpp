@@ -1,4 +1,8 @@
 // The five activities the frame holds, and the orders it visits them in.
+#include <algorithm>
+#include <cmath>
+
+#include "Classes/Layout.h"
 #include "Classes/playarea/bath/BathActivity.h"
 #include "Classes/playarea/dressup/DressUpActivity.h"
 #include "Classes/playarea/food/FoodActivity.h"
@@ -44,6 +48,25 @@ void PlayArea::drawUnscaled(ww::RenderTexture* rt) {
 }
 
 void PlayArea::showWishBubble(bool shown) { thinkPopup->setVisible(shown); }
+
+ww::Rect PlayArea::windowInFrame() const {
+    const ww::Size win = ww::Director::get().getWinSize();
+    const ww::Vec2 a = convertToNodeSpace({0, 0}), b = convertToNodeSpace({win.width, win.height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+std::vector<ww::Rect> PlayArea::frameOverlays() const {
+    std::vector<ww::Rect> boxes;
+    if (progressFrame) boxes.push_back(progressFrame->boundingBox());
+    if (thinkPopup) {
+        // The bubble may be hidden or between pulses: what counts is where it will show.
+        const ww::Size s = thinkPopup->getContentSize();
+        const float k = POSXY() * kWishBubbleLargest;
+        const ww::Vec2 at = thinkPopup->getPosition(), anchor = thinkPopup->getAnchorPoint();
+        boxes.emplace_back(at.x - s.width * k * anchor.x, at.y - s.height * k * anchor.y, s.width * k, s.height * k);
+    }
+    return boxes;
+}
 
 int PlayArea::puppy() const { return characterSelected; }
 

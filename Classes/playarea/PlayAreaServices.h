@@ -35,6 +35,11 @@ public:
     virtual void wishBubbleOpaque() = 0;
     // The wish bubble shown or hidden (a picture is taken without it).
     virtual void showWishBubble(bool shown) = 0;
+    // The window in frame units (the wide class and the host's view scale squeeze the frame).
+    virtual ww::Rect windowInFrame() const = 0;
+    // What of the frame lies over the activities, in frame units: the meter and the wish bubble
+    // where it shows for the activity, at the top of its pulse. The worn hat and glasses keep off.
+    virtual std::vector<ww::Rect> frameOverlays() const = 0;
 
     // --- touches ------------------------------------------------------------------------------
     // Where the current touch is, in play-area units.

@@ -21,7 +21,8 @@ constexpr uint8_t kTappedOpacity = 240;
 ww::Action* bubblePulse() {
     const float p = POSXY();
     return ww::RepeatForever::create(ww::Sequence::create(
-        {ww::ScaleTo::create(0.3f, -p * 0.7f, p * 0.7f), ww::ScaleTo::create(0.3f, -p * 0.75f, p * 0.75f)}));
+        {ww::ScaleTo::create(0.3f, -p * 0.7f, p * 0.7f),
+         ww::ScaleTo::create(0.3f, -p * PlayArea::kWishBubbleLargest, p * PlayArea::kWishBubbleLargest)}));
 }
 
 ww::Action* buttonPulse(float up, float down) {

@@ -76,6 +76,7 @@ struct ToysActivityTestSeam {
 };
 
 #include "Classes/playarea/dressup/DressUpActivity.h"
+#include "Classes/playarea/dressup/DressUpWardrobe.h"
 
 struct DressUpActivityTestSeam {
     explicit DressUpActivityTestSeam(PlayArea* area) : a(playtest::activityOf<DressUpActivity>(area, 1)) {}
@@ -83,5 +84,6 @@ struct DressUpActivityTestSeam {
     DressUpState& state() { return a.dress; }
     void choose(ww::MenuItem* item) { a.P1_ScrollAction(item); }
     ww::Sprite* wornSprite(int category) const { return a.P1_wornSprite(category); }
+    ww::Vec2 panelPlace(int category) const { return a.P1_panelPlace(*wardrobe::byCategory(category)); }
     DressUpActivity& a;
 };

@@ -60,7 +60,7 @@ TEST_F(DressUpTest, OneFingerOnTheWornHatHoldsItDragsItAndBringsItToTheFront) {
 
     choose(S::kHat, 1);
     choose(S::kGlasses, 1);
-    const ww::Vec2 at = centre(hat) + ww::Vec2(0, 70);  // on the crown, clear of the glasses
+    const ww::Vec2 at = centre(hat);  // the hat's own picture, clear of the glasses below it
     h->down(1, at);
     h->step();
     EXPECT_TRUE(DressUpActivityTestSeam(area).state().isGestureActive);
@@ -68,12 +68,13 @@ TEST_F(DressUpTest, OneFingerOnTheWornHatHoldsItDragsItAndBringsItToTheFront) {
     EXPECT_EQ(hat->getZOrder(), 1001);
     EXPECT_EQ(DressUpActivityTestSeam(area).state().wornGlasses->getZOrder(), 1000);
     EXPECT_FALSE(DressUpActivityTestSeam(area).state().wardrobePanels[0]->isTouchEnabled());
-    h->move(1, at + ww::Vec2(30, -20));
+    // Away from the wish bubble beside it.
+    h->move(1, at + ww::Vec2(-30, -20));
     h->step();
-    h->move(1, at + ww::Vec2(40, -25));
+    h->move(1, at + ww::Vec2(-40, -25));
     h->step();
-    EXPECT_EQ(hat->getPosition(), start + ww::Vec2(40, -25));
-    h->up(1, at + ww::Vec2(40, -25));
+    EXPECT_EQ(hat->getPosition(), start + ww::Vec2(-40, -25));
+    h->up(1, at + ww::Vec2(-40, -25));
     h->step();
     EXPECT_FALSE(DressUpActivityTestSeam(area).state().isGestureActive);
     EXPECT_EQ(DressUpActivityTestSeam(area).state().gestureTarget, S::kNoTarget);
@@ -95,6 +96,8 @@ TEST_F(DressUpTest, APinchPastTheBoundsLeavesTheScaleButStillTurnsAndMoves) {
     open(2);
     choose(S::kHat, 3);
     ww::Sprite* hat = DressUpActivityTestSeam(area).state().wornHat;
+    // Clear of the window's edges, the meter and the bubble, which it would give way to.
+    hat->setPosition(400, 450);
     const ww::Vec2 a = centre(hat);
     h->down(1, a);
     h->down(2, a + ww::Vec2(100, 0));

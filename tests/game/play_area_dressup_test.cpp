@@ -153,7 +153,7 @@ TEST_F(DressUpTest, FirstOpeningWithAWishSlidesToItAndASecondLeavesTheContentWhe
     area->thinkPopupNo = 37;
     tapOn(DressUpActivityTestSeam(area).state().wardrobeButtons[1]);
     EXPECT_TRUE(untilPlaced(S::kGlasses));
-    EXPECT_EQ(panel(S::kGlasses)->getPosition(), ww::Vec2(50, -15));
+    EXPECT_EQ(panel(S::kGlasses)->getPosition(), DressUpActivityTestSeam(area).panelPlace(S::kGlasses));
     EXPECT_NEAR(content(S::kGlasses)->getPosition().x, -1600, 12) << "the slide has only just begun";
     EXPECT_GT(item(S::kGlasses, 7)->numberOfRunningActions(), 0u) << "the wished glasses pulse";
     EXPECT_EQ(item(S::kGlasses, 6)->numberOfRunningActions(), 0u);
@@ -167,7 +167,7 @@ TEST_F(DressUpTest, FirstOpeningWithAWishSlidesToItAndASecondLeavesTheContentWhe
     openPanel(S::kHat);
     EXPECT_EQ(panel(S::kGlasses)->getPosition(), OFFSCREEN_POINT);
     openPanel(S::kGlasses);
-    EXPECT_EQ(panel(S::kGlasses)->getPosition(), ww::Vec2(50, -15));
+    EXPECT_EQ(panel(S::kGlasses)->getPosition(), DressUpActivityTestSeam(area).panelPlace(S::kGlasses));
     EXPECT_EQ(content(S::kGlasses)->getPosition(), ww::Vec2(-300, 0));
 
     // A wish in the first half of a category slides back to the start; no wish, the same slide.
@@ -190,7 +190,7 @@ TEST_F(DressUpTest, TheBubbleOpensThePanelOfItsWishWithoutLookingAtTheFirstOpeni
     area->showPopup();
     tapOn(area->thinkPopup);
     EXPECT_EQ(DressUpActivityTestSeam(area).state().wardrobeCategory, S::kHat);
-    EXPECT_EQ(panel(S::kHat)->getPosition(), ww::Vec2(50, -15));
+    EXPECT_EQ(panel(S::kHat)->getPosition(), DressUpActivityTestSeam(area).panelPlace(S::kHat));
     EXPECT_TRUE(DressUpActivityTestSeam(area).state().panelFirstOpen[S::kHat - 1]);
     h->advance(1.4);
     EXPECT_EQ(content(S::kHat)->getPosition(), ww::Vec2(-900, 0));

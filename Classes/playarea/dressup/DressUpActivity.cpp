@@ -154,6 +154,7 @@ void DressUpActivity::build() {
         dress.wornHat = worn(DressUpState::kHat, frame_.frameNode(), 1000, {588.85f * posX, 627.52f * posY});
     }
     dress.wornGlasses->setRotation(-20);
+    dress.wornHat->setAnchorPoint(CompleteScreen::kHatAnchor);
 
     P1_CreateAllScrollViews();
 }

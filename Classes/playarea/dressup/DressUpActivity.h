@@ -11,6 +11,9 @@ namespace ww {
 class Sprite;
 }
 class PlayAreaServices;
+namespace wardrobe {
+struct Category;
+}
 
 class DressUpActivity final : public Activity {
 public:
@@ -49,12 +52,27 @@ private:
     void P1_CallScrollViews();
     // Puts the tapped item on, or takes it off when it was the one put on last.
     void P1_ScrollAction(ww::MenuItem* item);
+    // Where the panel of category c sits in the phase layer when it opens.
+    ww::Vec2 P1_panelPlace(const wardrobe::Category& c) const;
     void P1_setScrollViewTouchON();
     void P1_setScrollViewTouchOFF();
     void P1_setScrollTouchON();
     void P1_setScrollTouchOFF();
     // The worn sprite of a category (DressUpState::Category), null for none.
     ww::Sprite* P1_wornSprite(int category) const;
+
+    // Where a held hat or glasses stood before a step of the fingers.
+    struct Pose {
+        ww::Vec2 at;
+        float rotation, scaleX, scaleY;
+    };
+    // How much of a worn item's box lies off the window or under the meter or the wish bubble.
+    float P1_trespass(const ww::Sprite* item) const;
+    // Moves a worn item back inside the window where its box sticks out.
+    void P1_keepOnScreen(ww::Sprite* item) const;
+    // A step of the fingers may take a worn item out of those places but never further in: it
+    // is carried back inside the window, slides along the meter or the bubble, or stays as it was.
+    void P1_keepClear(ww::Sprite* item, const Pose& before) const;
 
     PlayAreaServices& frame_;
     ww::Layer* root_ = nullptr;

@@ -29,7 +29,75 @@ ww::Vec2 previousOf(const ww::Touch* t, const Activity::Touches& ts) {
     return inEvent(t, ts) ? t->getPreviousLocation() : t->getLocation();
 }
 
+float area(const ww::Rect& r) { return std::max(0.0f, r.size.width) * std::max(0.0f, r.size.height); }
+
+float overlap(const ww::Rect& a, const ww::Rect& b) {
+    const float w = std::min(a.maxX(), b.maxX()) - std::max(a.minX(), b.minX());
+    const float h = std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+// Rounding of the boxes' corners, in square units, that never counts as a step further in.
+constexpr float kSlack = 0.5f;
+// The farthest a turned or pinched item gives way in one step, in frame units.
+constexpr float kMaxGiveWay = 160;
+
 }  // namespace
+
+float DressUpActivity::P1_trespass(const ww::Sprite* item) const {
+    const ww::Rect box = item->boundingBox();
+    float off = area(box) - overlap(box, frame_.windowInFrame());
+    for (const ww::Rect& o : frame_.frameOverlays()) off += overlap(box, o);
+    return off;
+}
+
+void DressUpActivity::P1_keepOnScreen(ww::Sprite* item) const {
+    const ww::Rect box = item->boundingBox(), win = frame_.windowInFrame();
+    const float dx = std::max(0.0f, win.minX() - box.minX()) - std::max(0.0f, box.maxX() - win.maxX());
+    const float dy = std::max(0.0f, win.minY() - box.minY()) - std::max(0.0f, box.maxY() - win.maxY());
+    if (dx != 0 || dy != 0) item->setPosition(item->getPosition() + ww::Vec2(dx, dy));
+}
+
+void DressUpActivity::P1_keepClear(ww::Sprite* item, const Pose& before) const {
+    const Pose now{item->getPosition(), item->getRotation(), item->getScaleX(), item->getScaleY()};
+    auto put = [item](const Pose& p) {
+        item->setPosition(p.at);
+        item->setRotation(p.rotation);
+        item->setScale(p.scaleX, p.scaleY);
+    };
+    put(before);
+    const float was = P1_trespass(item);
+    put(now);
+    auto fineAt = [&](ww::Vec2 at) {
+        item->setPosition(at);
+        P1_keepOnScreen(item);
+        return P1_trespass(item) <= was + kSlack;
+    };
+    if (P1_trespass(item) <= was + kSlack) return;
+    // Carried back inside the window, or sliding along the meter or the bubble, it follows the
+    // finger as far as it may.
+    for (ww::Vec2 at : {now.at, ww::Vec2(now.at.x, before.at.y), ww::Vec2(before.at.x, now.at.y)})
+        if (fineAt(at)) return;
+    // Turned or pinched against them it gives way, by the least it must, to a side or down.
+    float best = kMaxGiveWay;
+    ww::Vec2 bestAt;
+    for (ww::Vec2 way : {ww::Vec2(-1, 0), ww::Vec2(1, 0), ww::Vec2(0, -1), ww::Vec2(0, 1)}) {
+        if (!fineAt(now.at + way * best)) continue;
+        float lo = 0, hi = best;
+        for (int i = 0; i < 12; ++i) {
+            const float mid = (lo + hi) / 2;
+            (fineAt(now.at + way * mid) ? hi : lo) = mid;
+        }
+        best = hi;
+        bestAt = now.at + way * hi;
+    }
+    if (best < kMaxGiveWay) {
+        fineAt(bestAt);
+        return;
+    }
+    // Nowhere near: the step does not happen.
+    put(before);
+}
 
 ww::Vec2 DressUpActivity::P1_dragInBox(ww::Vec2 at, ww::Vec2 step, int target) {
     const float dx = step.x, dy = step.y;
@@ -91,6 +159,7 @@ void DressUpActivity::touchesMoved(const Touches& ts) {
                          : dress.gestureTarget == DressUpState::kGlassesTarget ? dress.wornGlasses
                                                                                : nullptr;
     if (!target) return;
+    const Pose before{target->getPosition(), target->getRotation(), target->getScaleX(), target->getScaleY()};
 
     // Two fingers down: turn, pinch and carry by the midpoint of the first two.
     if (ts.size() > 1 || frame_.fingers().size() > 1) {
@@ -113,12 +182,14 @@ void DressUpActivity::touchesMoved(const Touches& ts) {
         // Carried within the same box as by one finger, or a hat pushed off the screen would stay
         // there for every hat worn after it.
         if (!(mid == mid0)) target->setPosition(P1_dragInBox(target->getPosition(), mid - mid0, dress.gestureTarget));
+        P1_keepClear(target, before);
         return;
     }
 
     if (frame_.fingers().empty()) return;
     const ww::Touch* a = frame_.fingers()[0].get();
     target->setPosition(P1_dragInBox(target->getPosition(), a->getLocation() - previousOf(a, ts), dress.gestureTarget));
+    P1_keepClear(target, before);
 }
 
 void DressUpActivity::touchesEnded(const Touches& ts) {

@@ -1,5 +1,6 @@
 // The wardrobe's five panels of ten items: building them, sliding one in (by its button or to the
 // wished item), and putting an item on the puppy or taking it off again.
+#include <algorithm>
 #include <cstdio>
 
 #include "Classes/playarea/dressup/DressUpWardrobe.h"
@@ -26,13 +27,15 @@ using K = wishes::Kind;
 using S = DressUpState;
 
 const Category kCategories[S::kCategories] = {
+    // The dresses and belts are their worn pictures, shown a fifth larger than they once were for a
+    // small finger; a dress row then reaches the content's ends, and its slide goes to the last.
     {S::kDress, K::Dress, "DressUp_Character_%d_DressNW_%d.png", true, "DressUp_Character_%d_DressNW_%d.png", true,
-     1000, 0.25f, 50, {600, 150}, 1200, -1200, {-240, 0}, 0.3f, 0.25f, 0.28f, 0.25f, "1.sparkle for dress.mp3",
+     1000, 0.3f, 50, {600, 150}, 1200, -1200, {-276, 0}, 0.36f, 0.3f, 0.336f, 0.3f, "1.sparkle for dress.mp3",
      {654, 374}},
     {S::kGlasses, K::Glasses, "DressUp_Glasses_%d.png", false, "DressUp_Glasses_%d.png", false, 5000, 0.7f, 40,
      {800, 160}, 1600, -1600, {-700, 0}, 0.8f, 0.7f, 0.75f, 0.7f, "4.sparkle for goggle.mp3", {555, 592}},
     {S::kBelt, K::Belt, "DressUp_Character_%d_Belt_%d.png", true, "DressUp_Character_%d_Belt_%d.png", true, 2000,
-     0.5f, 50, {800, 150}, 1600, -1600, {-700, 0}, 0.55f, 0.5f, 0.55f, 0.5f, "2. sparkle for belt.mp3", {623, 477}},
+     0.6f, 50, {800, 150}, 1600, -1600, {-700, 0}, 0.66f, 0.6f, 0.66f, 0.6f, "2. sparkle for belt.mp3", {623, 477}},
     {S::kHat, K::Hat, "DressUp_Hat_%d.png", false, "DressUp_Hat_%d.png", false, 4000, 0.65f, 50, {900, 150}, 1800,
      -1800, {-900, 0}, 0.7f, 0.65f, 0.75f, 0.65f, "5.sparkle for cap.mp3", {618, 660}},
     {S::kShoes, K::Shoes, "DressUp_shoes%d.png", false, "DressUp_Char%d_Shoes_%d.png", true, 3000, 0.8f, 50,
@@ -170,10 +173,24 @@ void DressUpActivity::P1_setScrollTouchOFF() {
 
 namespace {
 
-// Where an opened panel sits in the phase layer.
-ww::Vec2 panelPlace(bool wide) { return wide ? ww::Vec2(-70, -15) : ww::Vec2(50, -15); }
+// Of "Bottom_panel.png"'s height, the share its scalloped trim takes along the top.
+constexpr float kPanelTrim = 58.0f / 180.0f;
 
 }  // namespace
+
+ww::Vec2 DressUpActivity::P1_panelPlace(const wardrobe::Category& c) const {
+    const float x = frame_.wideClass() ? -70 : 50;
+    // The row's middle in the middle of the panel's body as the window shows it: under the trim and
+    // above the window's bottom edge, which cuts the panel's foot off on the wide class.
+    const ww::Rect panel = dress.dressupBottomPanel->boundingBox();
+    const float top = panel.maxY() - panel.size.height * kPanelTrim;
+    float bottom = panel.minY();
+    if (root_->getScaleY() != 0) {
+        const ww::Vec2 windowFoot = frame_.frameToWorld({0, frame_.windowInFrame().minY()});
+        bottom = std::max(bottom, root_->convertToNodeSpace(windowFoot).y);
+    }
+    return {x, (top + bottom) / 2 - c.menuPosition.y};
+}
 
 void DressUpActivity::P1_CallScrollViews() {
     demoClass::setMultiTouchOn(true);
@@ -198,7 +215,7 @@ void DressUpActivity::P1_CallScrollViews() {
         const wardrobe::Category* c = wardrobe::byCategory(dress.wardrobeCategory);
         if (!c) return;
         const int i = c->category - 1;
-        dress.wardrobePanels[i]->setPosition(panelPlace(frame_.wideClass()));
+        dress.wardrobePanels[i]->setPosition(P1_panelPlace(*c));
         if (!dress.panelFirstOpen[i]) {
             // Opened before in this visit: the items stay where the player left them.
             after("P1_setScrollViewTouchON", 1.5f, [this] { P1_setScrollViewTouchON(); });
@@ -220,7 +237,7 @@ void DressUpActivity::P1_CallScrollViews() {
     // Opened from the bubble: the wish names the category.
     const wardrobe::Category* c = wardrobe::byWish(frame_.currentWish());
     if (!c) return;
-    dress.wardrobePanels[c->category - 1]->setPosition(panelPlace(frame_.wideClass()));
+    dress.wardrobePanels[c->category - 1]->setPosition(P1_panelPlace(*c));
     slideToWish(*c);
     after("P1_setScrollViewTouchON", 1.5f, [this] { P1_setScrollViewTouchON(); });
 }
@@ -260,6 +277,8 @@ void DressUpActivity::P1_ScrollAction(ww::MenuItem* item) {
     dress.lastItemTag = t;
     wornNumber(dress, c->category) = n;
     worn->setTexture(wardrobe::wornFile(*c, puppy, n));
+    // A wider hat or pair of glasses put on where the last one was dragged stays whole on screen.
+    if (c->category == DressUpState::kHat || c->category == DressUpState::kGlasses) P1_keepOnScreen(worn);
     worn->setVisible(true);
 
     const float p = POSXY();

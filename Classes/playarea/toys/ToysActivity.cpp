@@ -169,7 +169,8 @@ void ToysActivity::build() {
 
     toys.cdPopupLayer = ww::Layer::create();
     toys.cdPopupLayer->setScale(0);
-    frame_.addToFrame(toys.cdPopupLayer, 10000);
+    // Over every activity and the frame's panels, under the wish bubble, which stays on top.
+    frame_.addToFrame(toys.cdPopupLayer, PlayAreaServices::kWishBubbleZ - 1);
     toys.cdPopupBackground = childSprite(toys.cdPopupLayer, "PlayingView_Set_popup-bg-ipad.png", {512, 384});
     toys.cdPopupBackground->setScale(2 * posX, 2 * posY);
     toys.cdPopupPanel = childSprite(toys.cdPopupLayer, "PlayingView_Set_popup.png", {512, 420});

@@ -65,7 +65,7 @@ struct ToysState {
     SkeletonSprite* dishOnFace = nullptr;
 
     // --- CD player and chooser ----------------------------------------------------------------
-    ww::Layer* cdPopupLayer = nullptr;  // child of the play area itself, above every phase
+    ww::Layer* cdPopupLayer = nullptr;  // child of the play area itself, above every phase, under the bubble
     ww::Sprite* cdPopupBackground = nullptr;
     ww::Sprite* cdPopupPanel = nullptr;
     ww::Sprite* cdPopupClose = nullptr;

@@ -29,15 +29,25 @@ def worn_shoes(puppy, n):
 
 
 def shoe_icon(n):
-    return wear.shoes(n, 130, 80)
+    """The wardrobe's button, filling its box to the edges."""
+    return wear.shoes(n, 140, 86)
 
 
 def hat(n):
-    return wear.hat(n)
+    """Only the hat, above the point it is worn at: the game hangs the picture from the middle of
+    its bottom edge there, so its box is the hat's own (for the fingers that hold it, for keeping it
+    on screen and for its wardrobe button), as wide as every hat's for a button a finger finds."""
+    from lib import arta_measure
+    w, h, body = wear.hat(n, bh=HAT_HEIGHT)
+    top = max(0, int(arta_measure.ink_box(body, w, h)[1]) - 4)
+    return w, h - top, f'<g transform="translate(0 {-top})">{body}</g>'
 
 
 def glasses(n):
     return wear.glasses(n)
+
+
+HAT_HEIGHT = 126
 
 
 def _bunting(y0, w=1024):
@@ -107,6 +117,7 @@ def backdrop_wide():
 
 
 def bottom_panel(top=P.MINT, body=P.CREAM):
+    """The game centres the wardrobe's items in the body below the trim, which takes 58 of the 180."""
     w, h = 1024, 180
     out = [shape(f"M-10 {h + 10} L-10 34 Q-10 22 4 22 L1020 22 Q1034 22 1034 34 L1034 {h + 10} Z", body)]
     out.append(shade(f"M-10 140 L1034 140 L1034 {h + 10} L-10 {h + 10} Z"))

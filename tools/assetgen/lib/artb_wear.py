@@ -262,8 +262,8 @@ def shoes(n, bw=150, bh=70):
 
 
 # ---------------------------------------------------------------- hats
-# Worn, the hat's picture is centred a little above the eyes, so its brim sits 26 units above the
-# picture's middle, on top of the head, and the picture is tall enough to hold the crown above it.
+# Worn, the hat hangs from a point a little above the eyes, so its brim sits 26 units above that
+# point (y = bh - 26 in the dress-up's 126-unit picture), on top of the head, with the crown above it.
 
 HATS = {
     1: "party", 2: "crown", 3: "cap", 4: "beanie", 5: "sunhat",
