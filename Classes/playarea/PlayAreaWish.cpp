@@ -38,8 +38,11 @@ bool PlayArea::wishBelongsToPhase(int wish, int phase) { return phase != 0 && wi
 int PlayArea::generateThinkPopupNo() { return int(ww::random::next() % unsigned(wishes::kLast)) + wishes::kFirst; }
 
 void PlayArea::setThinkPopupPosition() {
+    // In the dress-up the bubble keeps clear of every hat and pair of glasses where they are worn,
+    // on the top of the head: beside puppy 1's head, whose hats leave no room above the ear, and
+    // past puppy 2's hats.
     static constexpr ww::Vec2 kPosition[5][2] = {
-        {{768, 675}, {668, 675}}, {{620, 700}, {530, 710}}, {{620, 660}, {511, 677}},
+        {{795, 515}, {760, 675}}, {{620, 700}, {530, 710}}, {{620, 660}, {511, 677}},
         {{788, 705}, {788, 705}}, {{744, 702}, {670, 715}},
     };
     if (!thinkPopup || whichPhase < 1 || whichPhase > 5) return;

@@ -3,13 +3,17 @@
 // that is sky wherever its clouds drift, language names of one size with the current one marked, a
 // wish bubble that stays on screen, lamps and hats whole and apart, the kiss on the cheek, the worn
 // hat and glasses on the reward puppy, the puppies bowing over the plate, corner buttons clear of
-// each other and the grown-ups' words inside their panel.
+// each other, the grown-ups' words inside their panel, the worn hat and glasses on screen and out
+// from under the meter and the bubble wherever fingers take them, the wardrobe's items in the middle
+// of their panel, and the bubble over the CD chooser.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Classes/CharacterSelection.h"
 #include "Classes/CompleteScreen.h"
 #include "Classes/LanguageSelection.h"
+#include "Classes/ParticleSetup.h"
 #include "Classes/MainScreen.h"
 #include "Classes/SettingPanel.h"
 #include "Classes/SplashScreen.h"
@@ -20,6 +24,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "host/DesktopHost.h"
 #include "tests/game/MenuFixture.h"
+#include "tests/game/play_area_dressup_fixture.h"
 #include "tests/game/play_area_fixture.h"
 #include "tests/support/needs_assets.h"
 
@@ -554,5 +559,224 @@ TEST_F(PlayArt, TheToyRoomBirdFliesUnderTheHeartBar) {
             EXPECT_LT(b.maxY(), bar.minY()) << x << " " << str(b) << " under " << str(bar);
         }
         area = nullptr;
+    }
+}
+
+namespace {
+
+// Calls f with the middle of every visible pixel of a sprite (every other one each way), in world
+// units.
+template <class F>
+void forEachInk(const Sprite* s, F f) {
+    Texture* t = s->getTexture();
+    const Rect part = s->getTextureRect();
+    const std::vector<uint8_t>& px = t->pixels();
+    const AffineTransform m = s->nodeToWorldTransform();
+    for (int y = int(part.minY()); y < int(part.maxY()); y += 2)
+        for (int x = int(part.minX()); x < int(part.maxX()); x += 2)
+            if (px[size_t(y * t->width() + x) * 4 + 3] > 64)
+                f(m.apply({float(x) - part.minX() + 0.5f, part.maxY() - float(y) - 0.5f}));
+}
+
+// Whether a sprite shows a visible pixel at a world point.
+bool showsAt(const Sprite* s, Vec2 world) {
+    const Vec2 p = s->convertToNodeSpace(world);
+    const Rect part = s->getTextureRect();
+    const int x = int(part.minX() + p.x), y = int(part.maxY() - p.y);
+    if (p.x < 0 || p.y < 0 || x >= int(part.maxX()) || y < int(part.minY())) return false;
+    Texture* t = s->getTexture();
+    return t->pixels()[size_t(y * t->width() + x) * 4 + 3] > 64;
+}
+
+struct DressArt : dresstest::DressUpTest {
+    void SetUp() override { WW_NEEDS_ASSETS(); }
+
+    // The bubble at the top of its pulse, as a wish shows it.
+    void showBubble() {
+        area->setThinkPopup();
+        h->advance(3.1);
+        area->thinkPopup->stopAllActions();
+        area->thinkPopup->setScale(-0.75f, 0.75f);
+    }
+    void drag(int finger, Vec2 from, Vec2 to, int steps) {
+        for (int i = 1; i <= steps; ++i) {
+            h->move(finger, from + (to - from) * (float(i) / float(steps)));
+            h->step();
+        }
+    }
+};
+
+Vec2 turned(Vec2 v, float degrees) {
+    const float r = degrees * 3.14159265f / 180;
+    return {v.x * std::cos(r) - v.y * std::sin(r), v.x * std::sin(r) + v.y * std::cos(r)};
+}
+
+}  // namespace
+
+// Every hat and every pair of glasses on both puppies and classes: at rest, turned and spread by two
+// fingers, pushed by one against the top of the window, into the bubble and over the meter, and
+// grown to the largest, they show every pixel inside the window, none on the meter and none under a
+// pixel of the wish bubble.
+TEST_F(DressArt, WornHatsAndGlassesStayOnScreenOffTheMeterAndOutFromUnderTheBubble) {
+    using S = DressUpState;
+    for (Size frame : {kTablet, kWide}) {
+        for (int puppy : {1, 2}) {
+            for (int category : {S::kHat, S::kGlasses}) {
+                for (int n = 1; n <= 10; ++n) {
+                    const char* what = category == S::kHat ? "hat" : "glasses";
+                    SCOPED_TRACE(std::to_string(int(frame.width)) + " puppy " + std::to_string(puppy) + " " + what + " " +
+                                 std::to_string(n));
+                    open(puppy, frame);
+                    showBubble();
+                    choose(category, n);
+                    Sprite* item = DressUpActivityTestSeam(area).wornSprite(category);
+                    const Rect bar = inkOnScreen(area->progressFrame);
+                    auto check = [&](const char* when) {
+                        int outside = 0, onBar = 0, underBubble = 0;
+                        forEachInk(item, [&](Vec2 p) {
+                            outside += !kWindow.containsPoint(p);
+                            onBar += bar.containsPoint(p);
+                            underBubble += showsAt(area->thinkPopup, p);
+                        });
+                        EXPECT_EQ(outside, 0) << when << " " << str(inkOnScreen(item));
+                        EXPECT_EQ(onBar, 0) << when << " " << str(inkOnScreen(item));
+                        EXPECT_EQ(underBubble, 0) << when << " " << str(inkOnScreen(item));
+                    };
+                    check("at rest");
+
+                    // Two fingers turn it a quarter and an eighth and spread to grow it.
+                    Vec2 a = centre(item);
+                    h->down(1, a);
+                    h->step();
+                    h->down(2, a + Vec2(-110, 0));
+                    h->step();
+                    for (int i = 1; i <= 15; ++i) {
+                        h->move(2, a + turned({-110, 0}, -3.0f * float(i)) * (1 + 0.03f * float(i)));
+                        h->step();
+                    }
+                    EXPECT_GT(std::abs(item->getRotation() - (category == S::kGlasses ? -20.0f : 0.0f)), 30.0f) << "it turns: " << item->getRotation();
+                    check("turned");
+                    h->up(2, a);
+                    h->up(1, a);
+                    h->step();
+
+                    // One finger: up against the top, right into the bubble, left over the meter.
+                    a = centre(item);
+                    h->down(1, a);
+                    h->step();
+                    ASSERT_TRUE(DressUpActivityTestSeam(area).state().isGestureActive);
+                    drag(1, a, a + Vec2(0, 300), 10);
+                    check("pushed up");
+                    drag(1, a + Vec2(0, 300), a + Vec2(400, 300), 20);
+                    check("pushed into the bubble");
+                    drag(1, a + Vec2(400, 300), a + Vec2(-700, 300), 50);
+                    check("pushed over the meter");
+                    h->up(1, a + Vec2(-700, 300));
+                    h->step();
+
+                    // Grown to the largest where it came to rest.
+                    a = centre(item);
+                    h->down(1, a);
+                    h->step();
+                    h->down(2, a + Vec2(60, 0));
+                    h->step();
+                    drag(2, a + Vec2(60, 0), a + Vec2(89, 0), 6);
+                    check("grown");
+                    h->up(2, a + Vec2(89, 0));
+                    h->up(1, a);
+                    h->step();
+                    area = nullptr;
+                }
+            }
+        }
+    }
+}
+
+// The wardrobe's items, in every category on both classes and puppies: the row in the middle of the
+// panel's body between the tips of its scallops and the window's bottom edge, each picture filling
+// its button, and buttons large enough for a small finger.
+TEST_F(DressArt, WardrobeItemsSitInTheMiddleOfThePanelAndFillTheirButtons) {
+    for (Size frame : {kTablet, kWide}) {
+        for (int puppy : {1, 2}) {
+            SCOPED_TRACE(std::to_string(int(frame.width)) + " puppy " + std::to_string(puppy));
+            open(puppy, frame);
+            DressUpState& d = DressUpActivityTestSeam(area).state();
+            // The tips of the scallops: up the picture's middle from inside its body until the
+            // colour changes.
+            Sprite* panel = d.dressupBottomPanel;
+            Texture* t = panel->getTexture();
+            const int x = int(t->width() * 0.5f + (1044.0f / 32) / 2);  // the middle of a scallop
+            auto at = [&](int y) { return &t->pixels()[size_t(y * t->width() + x) * 4]; };
+            const uint8_t* body = at(t->height() / 2 + 10);
+            int tip = t->height() / 2 + 10;
+            while (tip > 0 && std::abs(at(tip - 1)[0] - body[0]) + std::abs(at(tip - 1)[1] - body[1]) +
+                                      std::abs(at(tip - 1)[2] - body[2]) < 24)
+                --tip;
+            const float top = panel->convertToWorldSpace({0, float(t->height() - tip)}).y;
+            const float bottom = std::max(0.0f, inkOnScreen(panel).minY());
+            EXPECT_GT(top - bottom, 70.0f) << "the panel's body as the window shows it";
+            for (int c = 1; c <= DressUpState::kCategories; ++c) {
+                SCOPED_TRACE(c);
+                tapOn(d.wardrobeButtons[c - 1]);
+                h->advance(2.2);
+                int seen = 0;
+                for (MenuItemImage* item : d.wardrobeItems[c - 1]) {
+                    const Sprite* picture = dynamic_cast<const Sprite*>(item->getNormalImage());
+                    ASSERT_NE(picture, nullptr);
+                    const Rect ink = inkOnScreen(picture);
+                    if (ink.maxX() < 0 || ink.minX() > 1024) continue;
+                    ++seen;
+                    const Vec2 b0 = item->getParent()->convertToWorldSpace({item->boundingBox().minX(), item->boundingBox().minY()});
+                    const Vec2 b1 = item->getParent()->convertToWorldSpace({item->boundingBox().maxX(), item->boundingBox().maxY()});
+                    const Rect button(b0.x, b0.y, b1.x - b0.x, b1.y - b0.y);
+                    EXPECT_NEAR(button.midY(), (top + bottom) / 2, 4.0f) << str(button) << " in " << bottom << " - " << top;
+                    EXPECT_GE(button.minY(), bottom - 1) << str(button);
+                    EXPECT_LE(button.maxY(), top + 1) << str(button);
+                    // Most of the way along one side, well over half along the other.
+                    EXPECT_TRUE((ink.size.width >= 0.8f * button.size.width && ink.size.height >= 0.6f * button.size.height) ||
+                                (ink.size.height >= 0.8f * button.size.height && ink.size.width >= 0.6f * button.size.width))
+                        << str(ink) << " in " << str(button);
+                    // In screen pixels, the larger side at least that of a fingertip's press.
+                    const float across = button.size.width * frame.width / 1024, down = button.size.height * frame.height / 768;
+                    EXPECT_GE(std::max(across, down), 64.0f) << str(button);
+                }
+                EXPECT_GE(seen, 4);
+            }
+            area = nullptr;
+        }
+    }
+}
+
+// The wish bubble stays on top of the play area while the CD chooser is open: the chooser covers
+// where the bubble shows and is drawn before it, and nothing of the frame but its sparkles comes
+// after the bubble.
+TEST_F(PlayArt, TheWishBubbleIsDrawnOverTheCdChooser) {
+    for (Size frame : {kTablet, kWide}) {
+        for (int puppy : {1, 2}) {
+            SCOPED_TRACE(std::to_string(int(frame.width)) + " puppy " + std::to_string(puppy));
+            open(4, puppy, frame);
+            ASSERT_TRUE(closeCurtain());
+            area->beganReaches[4] = true;
+            area->setThinkPopup();
+            h->advance(3.1);
+            ToysActivityTestSeam seam(area);
+            area->touchPoint = {500, 100};
+            seam.choose(seam.state().toyButtons[8]);
+            h->advance(1.0);
+            tapOn(seam.state().cdPlayer);
+            h->advance(1.2);
+            ASSERT_TRUE(seam.state().isCdPopupOpen);
+            const Rect bubble = inkOnScreen(area->thinkPopup);
+            EXPECT_TRUE(area->thinkPopup->isVisible());
+            EXPECT_GT(bubble.size.width, 50.0f);
+            EXPECT_TRUE(inside(bubble, inkOnScreen(seam.state().cdPopupBackground))) << str(bubble);
+            Node* chooser = seam.state().cdPopupLayer;
+            ASSERT_EQ(chooser->getParent(), area);
+            EXPECT_LT(chooser->getZOrder(), area->thinkPopup->getZOrder());
+            for (Node* n : area->getChildren())
+                if (n != area->thinkPopup && n->getZOrder() >= area->thinkPopup->getZOrder())
+                    EXPECT_TRUE(n == static_cast<Node*>(particleObjPlyArea) || !n->isVisible()) << n->typeName() << " at z " << n->getZOrder();
+            area = nullptr;
+        }
     }
 }

@@ -161,7 +161,7 @@ TEST_F(PlayAreaTest, BubbleSitsByThePuppyOfEachPhase) {
         int phase, puppy;
         ww::Vec2 at;
     };
-    for (Case c : {Case{1, 1, {768, 675}}, Case{1, 2, {668, 675}}, Case{2, 2, {530, 710}}, Case{3, 1, {620, 660}},
+    for (Case c : {Case{1, 1, {795, 515}}, Case{1, 2, {760, 675}}, Case{2, 2, {530, 710}}, Case{3, 1, {620, 660}},
                    Case{4, 2, {788, 705}}, Case{5, 1, {744, 702}}}) {
         open(c.phase, c.puppy);
         EXPECT_EQ(area->thinkPopup->getPosition(), c.at) << "phase " << c.phase << " puppy " << c.puppy;

@@ -40,7 +40,7 @@ float overlap(const ww::Rect& a, const ww::Rect& b) {
 // Rounding of the boxes' corners, in square units, that never counts as a step further in.
 constexpr float kSlack = 0.5f;
 // The farthest a turned or pinched item gives way in one step, in frame units.
-constexpr float kMaxGiveWay = 160;
+constexpr float kMaxGiveWay = 160, kGiveWayStep = 2;
 
 }  // namespace
 
@@ -82,14 +82,18 @@ void DressUpActivity::P1_keepClear(ww::Sprite* item, const Pose& before) const {
     float best = kMaxGiveWay;
     ww::Vec2 bestAt;
     for (ww::Vec2 way : {ww::Vec2(-1, 0), ww::Vec2(1, 0), ww::Vec2(0, -1), ww::Vec2(0, 1)}) {
-        if (!fineAt(now.at + way * best)) continue;
-        float lo = 0, hi = best;
-        for (int i = 0; i < 12; ++i) {
-            const float mid = (lo + hi) / 2;
-            (fineAt(now.at + way * mid) ? hi : lo) = mid;
+        // Far enough one way may run into the other obstacle: the first place that is free.
+        for (float t = kGiveWayStep; t < best; t += kGiveWayStep) {
+            if (!fineAt(now.at + way * t)) continue;
+            float lo = t - kGiveWayStep, hi = t;
+            for (int i = 0; i < 6; ++i) {
+                const float mid = (lo + hi) / 2;
+                (fineAt(now.at + way * mid) ? hi : lo) = mid;
+            }
+            best = hi;
+            bestAt = now.at + way * hi;
+            break;
         }
-        best = hi;
-        bestAt = now.at + way * hi;
     }
     if (best < kMaxGiveWay) {
         fineAt(bestAt);

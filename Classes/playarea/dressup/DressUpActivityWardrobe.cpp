@@ -173,8 +173,9 @@ void DressUpActivity::P1_setScrollTouchOFF() {
 
 namespace {
 
-// Of "Bottom_panel.png"'s height, the share its scalloped trim takes along the top.
-constexpr float kPanelTrim = 58.0f / 180.0f;
+// Of "Bottom_panel.png"'s height, the share its scalloped trim takes along the top, to the tips
+// of the scallops.
+constexpr float kPanelTrim = 40.0f / 180.0f;
 
 }  // namespace
 

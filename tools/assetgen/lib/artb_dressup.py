@@ -35,12 +35,14 @@ def shoe_icon(n):
 
 def hat(n):
     """Only the hat, above the point it is worn at: the game hangs the picture from the middle of
-    its bottom edge there, so its box is the hat's own (for the fingers that hold it, for keeping it
-    on screen and for its wardrobe button), as wide as every hat's for a button a finger finds."""
+    its bottom edge there, so its box is the hat's own, for the fingers that hold it, for keeping it
+    on screen and for its wardrobe button."""
     from lib import arta_measure
     w, h, body = wear.hat(n, bh=HAT_HEIGHT)
-    top = max(0, int(arta_measure.ink_box(body, w, h)[1]) - 4)
-    return w, h - top, f'<g transform="translate(0 {-top})">{body}</g>'
+    x0, y0, x1, _ = arta_measure.ink_box(body, w, h)
+    top = max(0, int(y0) - 4)
+    half = min(w / 2, int(max(w / 2 - x0, x1 - w / 2)) + 4)
+    return int(2 * half), h - top, f'<g transform="translate({half - w / 2:g} {-top})">{body}</g>'
 
 
 def glasses(n):
@@ -117,7 +119,8 @@ def backdrop_wide():
 
 
 def bottom_panel(top=P.MINT, body=P.CREAM):
-    """The game centres the wardrobe's items in the body below the trim, which takes 58 of the 180."""
+    """The game centres the wardrobe's items in the body below the trim, whose scallops reach down
+    to 40 of the 180."""
     w, h = 1024, 180
     out = [shape(f"M-10 {h + 10} L-10 34 Q-10 22 4 22 L1020 22 Q1034 22 1034 34 L1034 {h + 10} Z", body)]
     out.append(shade(f"M-10 140 L1034 140 L1034 {h + 10} L-10 {h + 10} Z"))
