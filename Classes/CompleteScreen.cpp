@@ -36,8 +36,9 @@ namespace {
 
 // The dress-up view draws the head 1.2 layer units to the skeleton's unit, the worn pictures at one
 // pixel to a layer unit; it puts the glasses' lenses on the eyes (76 pixels apart) and the point the
-// hat hangs from (its picture's bottom edge) this far from the middle of the eyes (skeleton units, y up), per puppy. The reward's
-// puppy 2 has its eyes lower in a taller crown, so its hat sits higher above them.
+// hat hangs from (its picture's bottom edge) this far from the middle of the eyes (skeleton units,
+// y up), per puppy. The reward's puppy 2 has its eyes lower in a taller crown, so its hat sits
+// higher above them.
 constexpr float kDressUpHead = 1.2f, kLensGap = 76;
 const Vec2 kHatFromEyes[2] = {{29.83f / kDressUpHead, 36.88f / kDressUpHead}, {26, 42}};
 

@@ -654,7 +654,8 @@ TEST_F(DressArt, WornHatsAndGlassesStayOnScreenOffTheMeterAndOutFromUnderTheBubb
                         h->move(2, a + turned({-110, 0}, -3.0f * float(i)) * (1 + 0.03f * float(i)));
                         h->step();
                     }
-                    EXPECT_GT(std::abs(item->getRotation() - (category == S::kGlasses ? -20.0f : 0.0f)), 30.0f) << "it turns: " << item->getRotation();
+                    const float rest = category == S::kGlasses ? -20.0f : 0.0f;
+                    EXPECT_GT(std::abs(item->getRotation() - rest), 30.0f) << "it turns: " << item->getRotation();
                     check("turned");
                     h->up(2, a);
                     h->up(1, a);
@@ -773,9 +774,11 @@ TEST_F(PlayArt, TheWishBubbleIsDrawnOverTheCdChooser) {
             Node* chooser = seam.state().cdPopupLayer;
             ASSERT_EQ(chooser->getParent(), area);
             EXPECT_LT(chooser->getZOrder(), area->thinkPopup->getZOrder());
-            for (Node* n : area->getChildren())
-                if (n != area->thinkPopup && n->getZOrder() >= area->thinkPopup->getZOrder())
-                    EXPECT_TRUE(n == static_cast<Node*>(particleObjPlyArea) || !n->isVisible()) << n->typeName() << " at z " << n->getZOrder();
+            for (Node* n : area->getChildren()) {
+                if (n == area->thinkPopup || n->getZOrder() < area->thinkPopup->getZOrder()) continue;
+                EXPECT_TRUE(n == static_cast<Node*>(particleObjPlyArea) || !n->isVisible())
+                    << n->typeName() << " at z " << n->getZOrder();
+            }
             area = nullptr;
         }
     }

@@ -221,7 +221,8 @@ TEST_F(GalleryDressShots, TheDressUpUndressedWishingDressedAndTheHatTurned) {
             h->step();
             for (int i = 1; i <= 15; ++i) {
                 const float t = -3.0f * float(i) * 3.14159265f / 180, k = 1 + 0.03f * float(i);
-                h->move(2, a + ww::Vec2(arm.x * std::cos(t) - arm.y * std::sin(t), arm.x * std::sin(t) + arm.y * std::cos(t)) * k);
+                const ww::Vec2 turned(arm.x * std::cos(t) - arm.y * std::sin(t), arm.x * std::sin(t) + arm.y * std::cos(t));
+                h->move(2, a + turned * k);
                 h->step();
             }
             shoot(*gl, stem + "hat-turned" + suffix);
