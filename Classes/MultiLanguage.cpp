@@ -113,9 +113,10 @@ StringTable* loadTable() {
     bool same = !path.empty() && !sizeErr && !timeErr && p.path == path && p.size == size && p.mtime == mtime;
     if (!same) {
         forget();
-        auto text = path.empty() ? std::nullopt : ww::files::readAssetText(kTableFile);
+        std::string why = "no such asset";
+        auto text = path.empty() ? std::nullopt : ww::files::readAssetText(kTableFile, &why);
         if (!text) {
-            reportOnce("\001missing-table", std::string("cannot load \"") + kTableFile + "\": no such asset");
+            reportOnce("\001missing-table", std::string("cannot load \"") + kTableFile + "\": " + why);
             return nullptr;
         }
         StringTable* t = parseTable(*text, &p.problemKey, &p.problem);

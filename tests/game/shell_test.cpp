@@ -451,6 +451,18 @@ TEST_F(StringTableTest, EveryLanguageGetsItsEntryAndTheUntranslatedOneGetsEnglis
     EXPECT_TRUE(h->logged("LanguageID 10"));
 }
 
+// A table too large to read says so, not that it is missing; the key stands in for the text.
+TEST_F(StringTableTest, AnOversizedTableSaysSoAndShowsTheKey) {
+    const fs::path f = assets / "MultiLanguage.plist";
+    std::ofstream(f) << "x";
+    fs::resize_file(f, files::kMaxFileBytes + 1);  // sparse: nothing is written
+    resetMultiLanguageLog();
+    h->clearRecords();
+    EXPECT_STREQ(VyxMultiLanguageString("hello"), "hello");
+    EXPECT_TRUE(h->logged("cannot load \"MultiLanguage.plist\": it is larger than"));
+    EXPECT_FALSE(h->logged("no such asset"));
+}
+
 TEST_F(StringTableTest, TableIsParsedOnceAndAgainOnlyWhenItsFileChanges) {
     table("<key>hello</key>" + array("hello", 11));
     int before = multiLanguageTableParses();
