@@ -16,7 +16,7 @@ target_link_options(wigglewoof-web PRIVATE
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
-  -sEXPORTED_FUNCTIONS=_main,_free,_ww_web_back,_ww_web_stats,_ww_web_steps,_ww_web_showing
+  -sEXPORTED_FUNCTIONS=_main,_free,_ww_web_back,_ww_web_stats,_ww_web_steps,_ww_web_showing,_ww_web_due,_ww_web_as_recorded
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
 set_property(TARGET wigglewoof-web APPEND PROPERTY LINK_DEPENDS ${WW_WEB_RSP})
 

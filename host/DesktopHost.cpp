@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -246,12 +247,14 @@ public:
     bool turn();
     double idleSeconds() const;
     void back();
+    bool releaseFinger();
 
 private:
     bool open();
     void callHost(std::function<void()> fn);
     void registerHostMethods();
     void handle(const SDL_Event& e);
+    void handleFinger(const SDL_TouchFingerEvent& finger, uint32_t type);
     void handleKey(const SDL_KeyboardEvent& k);
     void handleWindow(const SDL_WindowEvent& w);
     void goBackground();
@@ -278,6 +281,7 @@ private:
     Vec2 mousePx_;
     std::map<SDL_FingerID, int> screenFingers_;
     int nextScreenFinger_ = kFirstScreenFinger;
+    std::deque<SDL_Event> heldFingers_;
     GrownUpGate gate_;
     bool shareRequested_ = false;
     bool scaledDown_ = false;
@@ -506,6 +510,11 @@ void Desktop::callHost(std::function<void()> fn) {
 
 void Desktop::handle(const SDL_Event& e) {
     // A recorded visit is the only input: the page's own events would change what it does.
+    const bool finger = e.type == SDL_FINGERDOWN || e.type == SDL_FINGERMOTION || e.type == SDL_FINGERUP;
+    if (finger && o_.holdFingers) {
+        heldFingers_.push_back(e);
+        return;
+    }
     if (o_.replaying && e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT) return;
     if (o_.replaying && e.type == SDL_WINDOWEVENT && e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return;
     switch (e.type) {
@@ -532,26 +541,35 @@ void Desktop::handle(const SDL_Event& e) {
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            Size f = frame();
-            Vec2 px{e.tfinger.x * f.width, e.tfinger.y * f.height};
-            auto it = screenFingers_.find(e.tfinger.fingerId);
-            if (e.type == SDL_FINGERDOWN) {
-                // With multi-touch off only the first finger on the screen counts.
-                if (it != screenFingers_.end() || (!multitouch_ && !screenFingers_.empty())) break;
-                int id = nextScreenFinger_++;
-                screenFingers_[e.tfinger.fingerId] = id;
-                if (gate_.isOpen()) gate_.press(design(px));
-                else touch(ww::TouchPhase::Began, id, px);
-            } else if (it != screenFingers_.end()) {
-                bool up = e.type == SDL_FINGERUP;
-                if (gate_.isOpen()) up ? gate_.release() : gate_.move(design(px));
-                else touch(up ? ww::TouchPhase::Ended : ww::TouchPhase::Moved, it->second, px);
-                if (up) screenFingers_.erase(it);
-            }
-            break;
-        }
+        case SDL_FINGERUP: handleFinger(e.tfinger, e.type); break;
         default: break;
+    }
+}
+
+bool Desktop::releaseFinger() {
+    if (heldFingers_.empty()) return false;
+    SDL_Event e = heldFingers_.front();
+    heldFingers_.pop_front();
+    handleFinger(e.tfinger, e.type);
+    return true;
+}
+
+void Desktop::handleFinger(const SDL_TouchFingerEvent& finger, uint32_t type) {
+    Size f = frame();
+    Vec2 px{finger.x * f.width, finger.y * f.height};
+    auto it = screenFingers_.find(finger.fingerId);
+    if (type == SDL_FINGERDOWN) {
+        // With multi-touch off only the first finger on the screen counts.
+        if (it != screenFingers_.end() || (!multitouch_ && !screenFingers_.empty())) return;
+        int id = nextScreenFinger_++;
+        screenFingers_[finger.fingerId] = id;
+        if (gate_.isOpen()) gate_.press(design(px));
+        else touch(ww::TouchPhase::Began, id, px);
+    } else if (it != screenFingers_.end()) {
+        bool up = type == SDL_FINGERUP;
+        if (gate_.isOpen()) up ? gate_.release() : gate_.move(design(px));
+        else touch(up ? ww::TouchPhase::Ended : ww::TouchPhase::Moved, it->second, px);
+        if (up) screenFingers_.erase(it);
     }
 }
 
@@ -687,6 +705,7 @@ bool WindowHost::start() { return d_->start(); }
 bool WindowHost::turn() { return d_->turn(); }
 double WindowHost::idleSeconds() const { return d_->idleSeconds(); }
 void WindowHost::back() { d_->back(); }
+bool WindowHost::releaseFinger() { return d_->releaseFinger(); }
 
 int runDesktop(const DesktopOptions& o) {
     ww::heap::keepForFrames();

@@ -39,6 +39,9 @@ struct DesktopOptions {
     std::function<std::string(const std::string& picture, std::string* error)> share;
     // A recorded visit plays (tests): the page's own input is left out.
     bool replaying = false;
+    // ... except its touches, when the browser's test sends them as real touch events: they are held,
+    // in order, until the visit's player hands each to the game at its step (`releaseFinger`).
+    bool holdFingers = false;
     // Tests: each turn takes this many steps whatever the time (0: as the clock says).
     int stepsPerTurn = 0;
     // The game's share request is only logged: no grown-ups' step opens (tests that play a visit
@@ -69,6 +72,8 @@ public:
     double idleSeconds() const;
     // The device's back key.
     void back();
+    // The first held finger event handed to the game; false when none has come yet.
+    bool releaseFinger();
 
 private:
     std::unique_ptr<Desktop> d_;

@@ -17,6 +17,7 @@
   const replay = query.get('replay');
   if (replay) args.push('--replay', '/replay.jsonl');
   if (query.has('speed')) args.push('--speed', query.get('speed'));
+  if (query.has('lockstep')) args.push('--lockstep');
 
   let syncing = false, syncAgain = false;
   const shots = {};

@@ -98,12 +98,26 @@ bool countStep(uint64_t step) {
     return true;
 }
 
+// Lock step: the recorded touches come as the page's own touch events, sent by the browser's test
+// in order; the window host holds them and each is handed to the game before the step it was
+// recorded before. The game waits at a step whose touch has not come yet.
+bool lockstep = false;
+// Touches the browser cannot send (a move that moves nothing raises no event), queued as recorded.
+std::vector<bool> asRecorded;
+bool isTouch(const Input& in) { return in.phase == "down" || in.phase == "move" || in.phase == "up"; }
+
 bool queueRecorded(uint64_t step) {
     stepsDone = step;
     if (!shotDue.empty()) return false;
     auto& touches = ww::Director::get().touchDispatcher();
     while (replayNext < replay.size() && replay[replayNext].step <= step) {
         const Input& in = replay[replayNext];
+        if (lockstep && isTouch(in) && !asRecorded[replayNext]) {
+            if (!host->releaseFinger()) return false;
+            ++replayNext;
+            announceEnd();
+            continue;
+        }
         if (in.phase == "shot") {
             ++replayNext;
             announceEnd();
@@ -129,6 +143,7 @@ bool queueRecorded(uint64_t step) {
 void logToConsole(const std::string& line, ww::LogLevel level) {
     std::string text = ww::logLinePrefixed(line, level);
     switch (level) {
+        case ww::LogLevel::Debug: EM_ASM({ console.debug(UTF8ToString($0)); }, text.c_str()); break;
         case ww::LogLevel::Info: EM_ASM({ console.log(UTF8ToString($0)); }, text.c_str()); break;
         case ww::LogLevel::Warning: EM_ASM({ console.warn(UTF8ToString($0)); }, text.c_str()); break;
         case ww::LogLevel::Error: EM_ASM({ console.error(UTF8ToString($0)); }, text.c_str()); break;
@@ -202,6 +217,18 @@ EMSCRIPTEN_KEEPALIVE void ww_web_back(void) {
 // Steps of the game since the launch (1/60 s each): the browser's test paces its touches by them.
 EMSCRIPTEN_KEEPALIVE double ww_web_steps(void) { return double(stepsDone); }
 
+// Lock step: the index (in the recorded visit's lines) of the touch the game waits for, or -1.
+EMSCRIPTEN_KEEPALIVE int ww_web_due(void) {
+    if (!lockstep || replayNext >= replay.size()) return -1;
+    const Input& in = replay[replayNext];
+    return isTouch(in) && in.step <= stepsDone ? int(replayNext) : -1;
+}
+
+// Lock step: the touch at this index of the recorded visit is queued as recorded, not sent.
+EMSCRIPTEN_KEEPALIVE void ww_web_as_recorded(int index) {
+    if (index >= 0 && size_t(index) < asRecorded.size()) asRecorded[size_t(index)] = true;
+}
+
 // What is on screen: the scene, and in the play area the activity ("PlayArea 2 bath"); the page
 // tags its frame times with it. A static text, valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* ww_web_showing(void) {
@@ -227,7 +254,8 @@ EMSCRIPTEN_KEEPALIVE char* ww_web_stats(void) {
 
 int main(int argc, char** argv) {
     // The page's arguments: --locale ll_CC (the browser's language), --seed N, --stats, --replay FILE
-    // [--speed STEPS_PER_FRAME], --no-sharing (the share request only logged).
+    // [--speed STEPS_PER_FRAME] [--lockstep: its touches come as touch events], --no-sharing (the
+    // share request only logged).
     std::string locale = "en", replayFile;
     int replaySpeed = 1;
     uint64_t seed = uint64_t(std::time(nullptr));
@@ -239,6 +267,7 @@ int main(int argc, char** argv) {
         else if (a == "--seed" && hasValue) seed = std::strtoull(argv[++i], nullptr, 10);
         else if (a == "--replay" && hasValue) replayFile = argv[++i];
         else if (a == "--speed" && hasValue) replaySpeed = std::atoi(argv[++i]);
+        else if (a == "--lockstep") lockstep = true;
         else if (a == "--stats") stats = true;
         else if (a == "--no-sharing") sharing = false;
         else std::fprintf(stderr, "wigglewoof: unknown page argument \"%s\" ignored\n", a.c_str());
@@ -275,6 +304,9 @@ int main(int argc, char** argv) {
     d.replaying = !replay.empty();
     d.logShares = d.replaying || !sharing;
     d.beforeStep = d.replaying ? queueRecorded : countStep;
+    lockstep = lockstep && d.replaying;
+    d.holdFingers = lockstep;
+    asRecorded.assign(replay.size(), false);
     // A recorded visit may play faster than the clock: the game's steps are the same.
     if (d.replaying) d.stepsPerTurn = std::max(1, replaySpeed);
     d.onFrame = recordFrame;

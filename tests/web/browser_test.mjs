@@ -278,13 +278,59 @@ function savePicture(dataUrl, file) {
 // --- the checks ---------------------------------------------------------------------------------
 
 // The page plays the recorded visit in the game's own steps: the same scenes at the same times.
+// The visit's touches as real touch events (DevTools), one finger each, in order, as fast as the
+// page takes them; the page holds each until the game reaches the step it was recorded before, and
+// the game waits at a step whose touch has not come (the page's lock step).
+async function sendInLockstep(page, shape, design, inputs, done) {
+  await waitFor(() => page.evaluate(() => !!(window.Module && Module.calledRun)), 20000, 'the game to start');
+  const cdp = await page.createCDPSession();
+  const fingers = new Map();
+  const type = { down: 'touchStart', move: 'touchMove', up: 'touchEnd' };
+  let sent = 0;
+  for (let i = 0; i < inputs.length; ++i) {
+    const input = inputs[i];
+    if (!type[input.p]) continue;
+    const at = toPixels(shape, design, input.x, input.y);
+    const last = fingers.get(input.id);
+    if (input.p === 'move' && last && last.x === at.x && last.y === at.y) {
+      // Nothing moved: the browser raises no event for it, so the page queues it as recorded.
+      await page.evaluate((k) => Module._ww_web_as_recorded(k), i);
+      continue;
+    }
+    if (input.p === 'up') fingers.delete(input.id);
+    else fingers.set(input.id, at);
+    // Each event waits for the page to take it: the browser would merge moves sent faster.
+    await cdp.send('Input.dispatchTouchEvent', {
+      type: type[input.p], touchPoints: [{ x: at.x, y: at.y, id: input.id, radiusX: 4, radiusY: 4, force: 0.5 }] });
+    ++sent;
+  }
+  // The game waiting for a touch that was sent means it was lost on the way.
+  let due = -1, since = Date.now();
+  while (!done()) {
+    const now = await page.evaluate(() => Module._ww_web_due());
+    if (now !== due) { due = now; since = Date.now(); }
+    if (due >= 0 && Date.now() - since > 5000) {
+      console.log(`  (the game waits for touch ${due}, sent but never taken)`);
+      break;
+    }
+    await sleep(50);
+  }
+  await cdp.detach();
+  return sent;
+}
+
 async function replayVisit(shape) {
   const summary = JSON.parse(fs.readFileSync(path.join(visitDir, `visit-${shape.name}.json`), 'utf8'));
+  const inputs = readVisit(`visit-${shape.name}.jsonl`);
   const { ctx, page, log } = await openPage(shape);
-  await page.goto(`${origin}/?seed=${summary.seed}&stats=1&speed=8&replay=/visit/visit-${shape.name}.jsonl`);
+  await page.goto(`${origin}/?seed=${summary.seed}&stats=1&speed=8&lockstep=1&replay=/visit/visit-${shape.name}.jsonl`);
   const expected = summary.scenes;
-  await waitFor(() => hasLine(log, '[web] the recorded visit has been played') && log.scenes.length >= expected.length,
-    300000, `the ${shape.name} visit`);
+  const started = Date.now();
+  const played = () => hasLine(log, '[web] the recorded visit has been played') && log.scenes.length >= expected.length;
+  const touches = await sendInLockstep(page, shape, summary.design, inputs, () => played() || Date.now() - started > 600000);
+  await waitFor(played, 10000, `the ${shape.name} visit`);
+  check(`${shape.name}: the whole visit's touches came as touch events`, touches > 0 && played(),
+    `${touches} touch events of ${inputs.filter((i) => i.p !== 'shot' && i.p !== 'back').length} recorded touches in ${Math.round((Date.now() - started) / 1000)} s`);
   await sleep(500);
   const same = log.scenes.length === expected.length &&
     expected.every((s, i) => s.name === log.scenes[i].name && Math.abs(s.t - log.scenes[i].t) < 0.01);
