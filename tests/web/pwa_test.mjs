@@ -228,6 +228,15 @@ async function installAndPlayOffline() {
   const ready = await waitFor(() => hasLine(log, '[web] offline play ready'), 120000, 'offline play');
   check('first visit: every bundle comes in and the service worker takes the build', ready,
     log.lines.filter((l) => l.startsWith('[web] bundle')).join(' | '));
+  // The launch music is not in the first bundle: asked for before its own bundle came, it starts
+  // once that is in, and the strip that tells of a wait stays hidden.
+  const at = (text) => log.lines.findIndex((l) => l.includes(text));
+  const asked = at('[audio] "music.mp3" starts when it arrives');
+  const came = at('[web] bundle music in');
+  const started = at('[audio] "music.mp3" arrived: the music starts');
+  const quiet = await page.evaluate(() => document.getElementById('bundle-wait').hidden);
+  check('first visit: the music asked for before its bundle came starts once it is in',
+    asked >= 0 && asked < came && came < started && quiet, `lines ${asked} < ${came} < ${started}, strip hidden ${quiet}`);
 
   const cdp = await page.createCDPSession();
   const inst = await cdp.send('Page.getInstallabilityErrors');
