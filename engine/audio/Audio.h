@@ -39,7 +39,8 @@ void stopEffect(unsigned id);
 void stopAllEffects();
 void setEffectsVolume(float v);
 float getEffectsVolume();
-// Puts both volumes back to 1 and forgets music waiting for its file (tests). Ids keep counting: none is reused within a run.
+// Puts both volumes back to 1 and forgets music waiting for its file (tests). Ids keep counting:
+// none is reused within a run.
 void reset();
 
 }  // namespace audio
