@@ -121,6 +121,7 @@ async function openPage(ctx) {
         window.wwTimes.scenes.push(entry);
         requestAnimationFrame(() => requestAnimationFrame(() => { entry.frame = performance.now(); }));
       }
+      if (text.includes('arrived: the music starts')) window.wwTimes.music = performance.now();
       log(...a);
     };
   });
@@ -401,6 +402,9 @@ async function firstVisit(sampleBar) {
   })();
   await page.goto(origin + '/', { waitUntil: 'domcontentloaded' });
   const t = await mainScreenTimes(page);
+  // The main screen's music comes after its first frame, in a bundle of its own.
+  if (t && await waitFor(() => page.evaluate(() => window.wwTimes.music), 60000, 'the music'))
+    t.musicMs = Math.round(await page.evaluate(() => window.wwTimes.music));
   if (sampler) await sampler;
   await ctx.close();
   return { t, widths: widths.filter((w) => !Number.isNaN(w)) };
