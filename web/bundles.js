@@ -1,8 +1,9 @@
 // The game's files arrive in bundles (tools/web/bundles.py): the WebAssembly and the first bundle
 // (splash, main screen, puppy selection) behind the loading screen's progress bar, then the other
-// bundles one by one while the child plays. An activity's loading curtain keeps its close button
-// until that activity's bundle is in (the game asks Module.wwBundles.ready), and the bar shows again
-// meanwhile. Once everything is in, the service worker keeps the whole build for playing offline.
+// bundles one by one while the child plays, the launch music's first (it starts when it arrives).
+// An activity's loading curtain keeps its close button until that activity's bundle is in (the game
+// asks Module.wwBundles.ready), and the bar shows again meanwhile. Once everything is in, the
+// service worker keeps the whole build for playing offline.
 'use strict';
 
 (function () {
@@ -51,9 +52,9 @@
       const root = state.index.root + '/';
       const group = state.pending.get(name.startsWith(root) ? name.slice(root.length) : name);
       if (!group) return false;
-      // Asked only when the picture is to be drawn: the screen lacks it, so it comes next and the
-      // strip shows how far it is.
-      if (!state.waitingFor) bundles.ready(group);
+      // A picture is asked for only when it is to be drawn: the screen lacks it, so it comes next
+      // and the strip shows how far it is. A sound (the launch music) waits quietly for its turn.
+      if (!state.waitingFor && name.endsWith('.png')) bundles.ready(group);
       return true;
     },
     // Figures for the tests: when each bundle came in, ms since the page started.

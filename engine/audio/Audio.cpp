@@ -4,9 +4,11 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
+#include "engine/platform/AssetGroups.h"
 #include "engine/platform/FileUtils.h"
 
 #include <map>
+#include <optional>
 #include <set>
 
 namespace ww::audio {
@@ -26,6 +28,20 @@ float clamp01(float v) { return v > 0 ? std::min(v, 1.0f) : 0.0f; }
 void reportMissing(const std::string& file) {
     static std::set<std::string> missing;
     if (missing.insert(file).second) logWarning("[audio] cannot find \"%s\" in the asset folders", file.c_str());
+}
+
+// Music asked for while its file is still on its way (the browser fetches it after the first
+// screen's): it starts once the file is in, unless stopped or replaced meanwhile.
+struct Awaited {
+    std::string file;
+    bool loop = true;
+    unsigned arrivals = 0;  // assetArrivals() when last looked at
+};
+std::optional<Awaited> awaited;
+
+void startMusic(const std::string& file, bool loop) {
+    if (!files::exists(file)) reportMissing(file);
+    if (be()) be()->playMusic(file, loop);
 }
 
 struct Found {
@@ -56,12 +72,31 @@ AudioBackend* backend() { return be().get(); }
 
 void playBackgroundMusic(const std::string& file, bool loop) {
     trace::emit("music", {{"file", file}, {"loop", loop}});
-    if (!files::exists(file)) reportMissing(file);
-    if (be()) be()->playMusic(file, loop);
+    awaited.reset();
+    if (assetPending(file)) {
+        log("[audio] \"%s\" starts when it arrives", file.c_str());
+        awaited = Awaited{file, loop, assetArrivals()};
+        // What played before gives way now, as it would to music that is there.
+        if (be()) be()->stopMusic();
+        return;
+    }
+    startMusic(file, loop);
+}
+
+void startArrivedMusic() {
+    if (!awaited || assetArrivals() == awaited->arrivals) return;
+    awaited->arrivals = assetArrivals();
+    if (assetPending(awaited->file)) return;
+    const Awaited a = std::move(*awaited);
+    awaited.reset();
+    log("[audio] \"%s\" arrived: the music starts", a.file.c_str());
+    if (be()) be()->setMusicVolume(musicVolume);
+    startMusic(a.file, a.loop);
 }
 
 void stopBackgroundMusic() {
     trace::emit("stop-music");
+    awaited.reset();
     if (be()) be()->stopMusic();
 }
 
@@ -104,6 +139,7 @@ void setEffectsVolume(float v) {
 float getEffectsVolume() { return effectsVolume; }
 
 void reset() {
+    awaited.reset();
     musicVolume = 1;
     effectsVolume = 1;
 }

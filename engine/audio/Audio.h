@@ -27,7 +27,10 @@ namespace audio {
 void setBackend(std::unique_ptr<AudioBackend> backend);
 AudioBackend* backend();
 
+// Music whose file is still on its way (assetPending) starts when it arrives: see startArrivedMusic.
 void playBackgroundMusic(const std::string& file, bool loop = true);
+// Called every frame: starts the music that was waiting for its file once the file is in.
+void startArrivedMusic();
 void stopBackgroundMusic();
 void setBackgroundMusicVolume(float v);
 float getBackgroundMusicVolume();
@@ -36,7 +39,8 @@ void stopEffect(unsigned id);
 void stopAllEffects();
 void setEffectsVolume(float v);
 float getEffectsVolume();
-// Puts both volumes back to 1 (tests). Ids keep counting: none is reused within a run.
+// Puts both volumes back to 1 and forgets music waiting for its file (tests). Ids keep counting:
+// none is reused within a run.
 void reset();
 
 }  // namespace audio

@@ -2,6 +2,7 @@
 // sounds of each activity in a bundle of its own while the child plays. On the desktop every file
 // is there from the start, so every group is ready and nothing is pending.
 #pragma once
+#include <functional>
 #include <string>
 
 namespace ww {
@@ -13,5 +14,10 @@ bool assetsReady(const std::string& group);
 bool assetPending(const std::string& name);
 // Goes up each time a group arrives, so look-ups that found nothing before are made again.
 unsigned assetArrivals();
+
+// Tests stand in for the page: `pending` answers assetPending (null gives the platform's answers
+// back), and each fakeAssetArrival() counts as a group arriving.
+void fakeAssetPending(std::function<bool(const std::string&)> pending);
+void fakeAssetArrival();
 
 }  // namespace ww

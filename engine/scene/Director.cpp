@@ -1,5 +1,6 @@
 #include "engine/scene/Director.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Trace.h"
@@ -109,6 +110,7 @@ void Director::mainLoop(float dt) {
     touches_.flush();
     time_ += dt;
     trace::setClock(time_);
+    audio::startArrivedMusic();
     // Timers run at the frame's new time, so actions they start have none of this frame's dt behind them.
     actions_.holdNewActions(true);
     scheduler_.tick(dt);

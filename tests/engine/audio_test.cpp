@@ -13,6 +13,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudio.h"
+#include "engine/platform/AssetGroups.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Headless.h"
 
@@ -183,6 +184,90 @@ TEST_F(AudioTest, LoopingEffectPlaysUntilStoppedAndAnEndedIdStopsNothing) {
     EXPECT_EQ(Mix_Playing(-1), 1);
     audio::stopAllEffects();
     EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+// Notes what reaches the mixer: the music started, with the volume it had then, and its stops.
+class RecordingAudio : public SilentAudio {
+public:
+    void playMusic(const std::string& file, bool loop) override {
+        played.push_back(file + (loop ? " looping" : " once") + " at " + std::to_string(int(volume * 100)));
+    }
+    void stopMusic() override { played.push_back("stop"); }
+    void setMusicVolume(float v) override { volume = v; }
+    std::vector<std::string> played;
+    float volume = 1;
+};
+
+// The browser fetches the main screen's music after the first frame: asked for before its file is
+// in, it starts when the file arrives, as the game last asked, and nobody is told it is missing.
+struct MusicOnItsWayTest : AudioTest {
+    std::set<std::string> onItsWay{"tune.wav"};
+    RecordingAudio* rec = nullptr;
+    void SetUp() override {
+        AudioTest::SetUp();
+        writeWav(fs::path(h.dataDir()) / "sounds" / "other.wav", 0.05);
+        auto r = std::make_unique<RecordingAudio>();
+        rec = r.get();
+        audio::setBackend(std::move(r));
+        fakeAssetPending([this](const std::string& name) { return onItsWay.count(name) > 0; });
+    }
+    void TearDown() override {
+        fakeAssetPending(nullptr);
+        AudioTest::TearDown();
+    }
+    // The file written where the page would write it, and the arrival counted.
+    void arrive() {
+        writeWav(fs::path(h.dataDir()) / "sounds" / "tune.wav", 0.05);
+        onItsWay.clear();
+        fakeAssetArrival();
+    }
+    using Played = std::vector<std::string>;
+};
+
+TEST_F(MusicOnItsWayTest, StartsWhenItsFileArrivesAtTheVolumeSetMeanwhile) {
+    audio::playBackgroundMusic("tune.wav", true);
+    audio::setBackgroundMusicVolume(0.5f);
+    h.step(10);
+    EXPECT_EQ(rec->played, Played{"stop"});
+    EXPECT_TRUE(h.logged("[audio] \"tune.wav\" starts when it arrives"));
+    // Another group arriving, not the music's, starts nothing.
+    fakeAssetArrival();
+    h.step(3);
+    EXPECT_EQ(rec->played, Played{"stop"});
+
+    arrive();
+    h.step(1);
+    EXPECT_EQ(rec->played, (Played{"stop", "tune.wav looping at 50"}));
+    h.step(10);
+    EXPECT_EQ(rec->played.size(), 2u) << "started once";
+    EXPECT_EQ(h.problems(), std::vector<std::string>{});
+}
+
+TEST_F(MusicOnItsWayTest, StoppedOrReplacedBeforeItArrivesItNeverStarts) {
+    struct Case {
+        const char* name;
+        void (*meanwhile)();
+        Played played;
+    };
+    const Case cases[] = {
+        {"stopped", [] { audio::stopBackgroundMusic(); }, {"stop", "stop"}},
+        {"replaced by music that is there", [] { audio::playBackgroundMusic("other.wav", false); },
+         {"stop", "other.wav once at 100"}},
+        {"asked for again, once", [] { audio::playBackgroundMusic("tune.wav", false); },
+         {"stop", "stop", "tune.wav once at 100"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        onItsWay = {"tune.wav"};
+        fs::remove(fs::path(h.dataDir()) / "sounds" / "tune.wav");
+        rec->played.clear();
+        audio::playBackgroundMusic("tune.wav", true);
+        c.meanwhile();
+        arrive();
+        h.step(2);
+        EXPECT_EQ(rec->played, c.played);
+    }
+    EXPECT_EQ(h.problems(), std::vector<std::string>{});
 }
 
 }  // namespace

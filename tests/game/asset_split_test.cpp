@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -19,6 +20,7 @@
 
 #include "Classes/Globals.h"
 #include "Classes/playarea/PlayArea.h"
+#include "engine/audio/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Headless.h"
 #include "engine/render/Renderer.h"
@@ -117,6 +119,19 @@ private:
     std::set<std::string> curtain_;
 };
 
+// Notes the music started before the play area: it comes in a small bundle of its own right after
+// the first, and starts when it arrives, so the first frame does not wait for it.
+class LaunchMusic : public ww::SilentAudio {
+public:
+    explicit LaunchMusic(std::set<std::string>* out) : out_(out) {}
+    void playMusic(const std::string& file, bool) override {
+        if (where() == "first") out_->insert(file);
+    }
+
+private:
+    std::set<std::string>* out_;
+};
+
 std::vector<std::string> manifest() {
     std::ifstream in(wwtest::assetDir() + "/manifest.txt");
     std::vector<std::string> names;
@@ -137,6 +152,7 @@ std::string groupOf(const std::set<std::string>& where) {
 TEST(AssetSplit, EveryAssetLiesInTheBundleOfTheSceneThatFirstNeedsIt) {
     WW_NEEDS_ASSETS();
     std::map<std::string, std::set<std::string>> needs, pictures;
+    std::set<std::string> launchMusic;
     struct Shape {
         const char* name;
         ww::Size frame;
@@ -146,6 +162,7 @@ TEST(AssetSplit, EveryAssetLiesInTheBundleOfTheSceneThatFirstNeedsIt) {
             ww::Headless h(s.frame, 7);
             DrawnPictures drawn(s.frame);
             h.setRenderer(&drawn);
+            ww::audio::setBackend(std::make_unique<LaunchMusic>(&launchMusic));
             ww::files::setLookupObserver([&](const std::string& name) { needs[name].insert(where()); });
             childvisit::Options o;
             o.frame = s.frame;
@@ -174,6 +191,9 @@ TEST(AssetSplit, EveryAssetLiesInTheBundleOfTheSceneThatFirstNeedsIt) {
         std::set<std::string> w = it == from.end() ? std::set<std::string>{} : it->second;
         group[name] = groupOf(w);
     }
+    ASSERT_FALSE(launchMusic.empty()) << "no music started at launch";
+    for (const auto& name : launchMusic)
+        if (group[name] == "first") group[name] = "music";
     // A translated voice line goes with the line it translates, but never into the first bundle:
     // until the play area's bundle is in, the first screens speak English.
     for (const auto& name : all)

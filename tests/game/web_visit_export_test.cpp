@@ -75,11 +75,13 @@ TEST_P(WebVisitExport, TheRoundVisitIsRecordedStepForStep) {
     for (const auto& in : inputs) visit << in.dump() << "\n";
     nlohmann::json sounds = nlohmann::json::array();
     for (const auto& e : h.events("sound")) sounds.push_back({{"t", e.value("t", 0.0)}, {"file", e.value("file", "")}});
+    nlohmann::json music = nlohmann::json::array();
+    for (const auto& e : h.events("music")) music.push_back({{"t", e.value("t", 0.0)}, {"file", e.value("file", "")}});
     const double roundDone = child.visits()[0].roundDoneAt;
     nlohmann::json summary = {{"shape", s.name},       {"width", s.frame.width}, {"height", s.frame.height},
                               {"seed", 7},             {"puppy", s.puppy},       {"scenes", scenes},
                               {"steps", std::llround(h.now() / ww::Headless::kStep)},
-                              {"sounds", sounds},
+                              {"sounds", sounds},       {"music", music},
                               {"round_done_step", std::llround(roundDone / ww::Headless::kStep)},
                               {"design", {ww::Director::get().getWinSize().width, ww::Director::get().getWinSize().height}}};
     std::ofstream(out + "/visit-" + s.name + ".json") << summary.dump(1) << "\n";

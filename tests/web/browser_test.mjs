@@ -139,7 +139,7 @@ async function openPage(shape, { context } = {}) {
   const ctx = context || await browser.createBrowserContext();
   const page = await ctx.newPage();
   await page.setViewport({ width: shape.width, height: shape.height, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
-  const log = { lines: [], scenes: [], errors: [], warnings: [], settings: [], sounds: [] };
+  const log = { lines: [], scenes: [], errors: [], warnings: [], settings: [], sounds: [], music: [] };
   page.on('console', (m) => {
     const text = m.text();
     log.lines.push(text);
@@ -149,6 +149,7 @@ async function openPage(shape, { context } = {}) {
       if (e && e.kind === 'scene') log.scenes.push({ t: e.t, name: e.name });
       if (e && e.kind === 'sound') log.sounds.push(e);
       if (e && e.kind === 'setting') log.settings.push(e);
+      if (e && e.kind === 'music') log.music.push({ t: e.t, file: e.file });
       return;
     }
     if (m.type() === 'error') {
@@ -336,6 +337,13 @@ async function replayVisit(shape) {
     expected.every((s, i) => s.name === log.scenes[i].name && Math.abs(s.t - log.scenes[i].t) < 0.01);
   check(`${shape.name}: the recorded visit goes through the desktop's scenes at the same game times`, same,
     same ? sceneNames(log.scenes) : `page: ${JSON.stringify(log.scenes)}\n  desktop: ${JSON.stringify(expected)}`);
+  // Every bundle is in before a replay starts: the launch music plays at once, as on the desktop.
+  const music = summary.music || [];
+  const sameMusic = music.length > 0 && log.music.length === music.length &&
+    music.every((m, i) => m.file === log.music[i].file && Math.abs(m.t - log.music[i].t) < 0.01) &&
+    !hasLine(log, 'starts when it arrives');
+  check(`${shape.name}: the music starts at the desktop's game times`, sameMusic,
+    `page: ${JSON.stringify(log.music)}\n  desktop: ${JSON.stringify(music)}`);
   check(`${shape.name}: the visit logs no error and no game warning`, log.errors.length === 0 && log.warnings.length === 0,
     [...log.errors, ...log.warnings].slice(0, 5).join(' | '));
 

@@ -121,6 +121,7 @@ async function openPage(ctx) {
         window.wwTimes.scenes.push(entry);
         requestAnimationFrame(() => requestAnimationFrame(() => { entry.frame = performance.now(); }));
       }
+      if (text.includes('arrived: the music starts')) window.wwTimes.music = performance.now();
       log(...a);
     };
   });
@@ -228,6 +229,15 @@ async function installAndPlayOffline() {
   const ready = await waitFor(() => hasLine(log, '[web] offline play ready'), 120000, 'offline play');
   check('first visit: every bundle comes in and the service worker takes the build', ready,
     log.lines.filter((l) => l.startsWith('[web] bundle')).join(' | '));
+  // The launch music is not in the first bundle: asked for before its own bundle came, it starts
+  // once that is in, and the strip that tells of a wait stays hidden.
+  const at = (text) => log.lines.findIndex((l) => l.includes(text));
+  const asked = at('[audio] "music.mp3" starts when it arrives');
+  const came = at('[web] bundle music in');
+  const started = at('[audio] "music.mp3" arrived: the music starts');
+  const quiet = await page.evaluate(() => document.getElementById('bundle-wait').hidden);
+  check('first visit: the music asked for before its bundle came starts once it is in',
+    asked >= 0 && asked < came && came < started && quiet, `lines ${asked} < ${came} < ${started}, strip hidden ${quiet}`);
 
   const cdp = await page.createCDPSession();
   const inst = await cdp.send('Page.getInstallabilityErrors');
@@ -392,6 +402,9 @@ async function firstVisit(sampleBar) {
   })();
   await page.goto(origin + '/', { waitUntil: 'domcontentloaded' });
   const t = await mainScreenTimes(page);
+  // The main screen's music comes after its first frame, in a bundle of its own.
+  if (t && await waitFor(() => page.evaluate(() => window.wwTimes.music), 60000, 'the music'))
+    t.musicMs = Math.round(await page.evaluate(() => window.wwTimes.music));
   if (sampler) await sampler;
   await ctx.close();
   return { t, widths: widths.filter((w) => !Number.isNaN(w)) };

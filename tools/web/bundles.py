@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Packs the browser version's assets into bundles the page fetches one after another: "first"
-(what the splash, the main screen and the puppy selection need), "play" (what the activities
-share), "phase-1" .. "phase-5" (each activity's own), "more" (what no visit touched).
+(what the splash, the main screen and the puppy selection need), "music" (the music the game starts
+at launch, which starts when it arrives: the first frame does not wait for it), "play" (what the
+activities share), "phase-1" .. "phase-5" (each activity's own), "more" (what no visit touched).
 
 tools/web/asset-groups.json names each asset's bundle (the AssetSplit test keeps it in step with
 the game); an asset it does not name goes to "more". Every asset lands in exactly one bundle, or
@@ -13,7 +14,7 @@ import struct
 import sys
 from pathlib import Path
 
-ORDER = ["first", "play", "phase-1", "phase-2", "phase-3", "phase-4", "phase-5", "more"]
+ORDER = ["first", "music", "play", "phase-1", "phase-2", "phase-3", "phase-4", "phase-5", "more"]
 
 
 def png_size(data):
