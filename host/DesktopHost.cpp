@@ -674,6 +674,7 @@ bool Desktop::turn() {
     pending_ = std::min(pending_ + elapsed, step * 5);
     if (o_.quitAfter >= 0) pending_ = step;  // smoke runs: one frame a turn, never waiting
     if (o_.stepsPerTurn > 0) pending_ = step * o_.stepsPerTurn;
+    const uint64_t stepsBefore = steps_;
     while (pending_ >= step) {
         if (o_.beforeStep && !o_.beforeStep(steps_)) {
             pending_ = 0;
@@ -687,6 +688,10 @@ bool Desktop::turn() {
         gameTime_ += step;
     }
     auto stepped = Clock::now();
+    if (steps_ == stepsBefore && o_.drawIdleTurn && !o_.drawIdleTurn()) {
+        idle_ = 0;
+        return true;
+    }
     draw();
     if (o_.onFrame) {
         using ms = std::chrono::duration<double, std::milli>;

@@ -50,6 +50,10 @@ struct DesktopOptions {
     // Called before each fixed step of the game with the number of steps taken since the launch (a
     // recorded visit's touches are queued there); false ends the turn before that step.
     std::function<bool(uint64_t step)> beforeStep;
+    // Tests: asked after a turn that took no step whether to draw it anyway (unset: always drawn).
+    // A recorded visit waiting for its next touch draws nothing new, and the browser takes the
+    // touch sooner from a page that is not busy drawing.
+    std::function<bool()> drawIdleTurn;
     // Called after each drawn frame with the wall milliseconds of its steps and of its drawing.
     std::function<void(double updateMs, double drawMs)> onFrame;
 };

@@ -306,6 +306,7 @@ int main(int argc, char** argv) {
     d.beforeStep = d.replaying ? queueRecorded : countStep;
     lockstep = lockstep && d.replaying;
     d.holdFingers = lockstep;
+    if (lockstep) d.drawIdleTurn = [] { return !shotDue.empty(); };
     asRecorded.assign(replay.size(), false);
     // A recorded visit may play faster than the clock: the game's steps are the same.
     if (d.replaying) d.stepsPerTurn = std::max(1, replaySpeed);

@@ -683,7 +683,10 @@ async function allChecks() {
     // WW_WEB_ONLY=replay,touch,share,sheet,language,broken,shape runs some of the checks (while working on them).
     const only = (what) => !process.env.WW_WEB_ONLY || process.env.WW_WEB_ONLY.split(',').includes(what);
     if (only('replay')) for (const shape of SHAPES) await replayVisit(shape);
-    if (only('touch')) for (const shape of SHAPES) await touchVisit(shape);
+    // WW_WEB_CLOCK_SHAPES=tablet plays the visit by the clock on one shape only (CI: the lock-step
+    // visit already brings every touch on both shapes).
+    const clockShapes = (process.env.WW_WEB_CLOCK_SHAPES || 'tablet,wide').split(',');
+    if (only('touch')) for (const shape of SHAPES.filter((s) => clockShapes.includes(s.name))) await touchVisit(shape);
     if (only('share')) await shareAfterGrownUps(SHAPES[0]);
     if (only('sheet')) await webShareSheet(SHAPES[0]);
     if (only('language')) await languageSurvivesReload(SHAPES[0]);
