@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -333,6 +334,80 @@ TEST(DesktopHostTest, MouseFingersFocusKeysAndHostMethodsInAnOffscreenWindow) {
     EXPECT_EQ(settings::path(), (data.path / "settings.json").string());
     rec->release();
     settings::close();
+}
+
+void pushFinger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+}
+
+// A recorded visit's touches sent as real touch events (the browser's lock step): the window holds
+// them, the player hands each to the game at its step, the game waits for one that has not come,
+// and the page's other input stays out.
+TEST(DesktopHostTest, HeldFingersReachTheGameOnlyAtTheirStepsAndInOrder) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    TempDir data, assets;
+    resetGlobals();
+    setLogSink([](const std::string&) {});
+    Recorder* rec = nullptr;
+    WindowHost* host = nullptr;
+    std::map<uint64_t, size_t> seenBefore;  // touches the game had seen before each step
+    uint64_t lastStep = 0;
+    DesktopOptions o;
+    o.dataDir = data.path.string();
+    o.assetsDir = assets.path.string();
+    o.replaying = true;
+    o.holdFingers = true;
+    o.stepsPerTurn = 1;
+    o.beforeStep = [&](uint64_t step) {
+        lastStep = step;
+        seenBefore[step] = rec ? rec->seen.size() : 0;
+        // The recorded visit's touches are due before steps 10, 11 and 20, and one more before 25.
+        if (step == 10 || step == 11 || step == 20 || step == 25) return host->releaseFinger();
+        return true;
+    };
+    {
+        WindowHost h(o);
+        host = &h;
+        ASSERT_TRUE(h.start());
+        for (int turn = 0; turn < 40; ++turn) {
+            if (turn == 1) {
+                rec = Recorder::create();
+                rec->retain();
+                rec->setTouchEnabled(true);
+                Director::get().getRunningScene()->addChild(rec);
+            }
+            if (turn == 3) {
+                pushFinger(SDL_FINGERDOWN, 7, 0.25f, 0.5f);
+                pushMouse(SDL_MOUSEBUTTONDOWN, 600, 600);  // the page's own input: left out
+                pushFinger(SDL_FINGERMOTION, 7, 0.5f, 0.25f);
+                pushFinger(SDL_FINGERUP, 7, 0.5f, 0.25f);
+            }
+            h.turn();
+        }
+    }
+    setLogSink(nullptr);
+    settings::close();
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(seenBefore[10], 0u);
+    EXPECT_EQ(seenBefore[11], 1u);
+    EXPECT_EQ(seenBefore[20], 2u);
+    EXPECT_EQ(seenBefore[21], 3u);
+    EXPECT_EQ(lastStep, 25u) << "the game went on past a touch that never came";
+    ASSERT_EQ(rec->seen.size(), 3u);
+    const char phases[] = {'b', 'm', 'e'};
+    const Vec2 at[] = {{256, 384}, {512, 576}, {512, 576}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(rec->seen[i].phase, phases[i]);
+        EXPECT_NEAR(rec->seen[i].at.x, at[i].x, 0.01f);
+        EXPECT_NEAR(rec->seen[i].at.y, at[i].y, 0.01f);
+    }
+    rec->release();
 }
 
 // --stats in the window: one line at the first drawn frame of each scene, in order, timed from launch.
