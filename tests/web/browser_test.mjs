@@ -15,6 +15,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { results, figures, check, sleep, waitFor, hasLine } from './harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -63,16 +64,6 @@ function scriptToInputs(text) {
   }
   return out;
 }
-
-// --- results ------------------------------------------------------------------------------------
-const results = [];
-const figures = {};
-function check(name, ok, detail = '') {
-  results.push({ name, ok: !!ok, detail });
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ' - ' + detail : ''}`);
-  return !!ok;
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // --- the server ---------------------------------------------------------------------------------
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
@@ -163,16 +154,6 @@ async function openPage(shape, { context } = {}) {
   return { ctx, page, log };
 }
 
-async function waitFor(fn, timeoutMs, what) {
-  const end = Date.now() + timeoutMs;
-  while (Date.now() < end) {
-    if (await fn()) return true;
-    await sleep(100);
-  }
-  console.log(`  (gave up waiting for ${what} after ${timeoutMs / 1000} s)`);
-  return false;
-}
-const hasLine = (log, text) => log.lines.some((l) => l.includes(text));
 const sceneNames = (scenes) => scenes.map((s) => s.name).join(' > ');
 
 function readVisit(file) {

@@ -16,6 +16,7 @@ import crypto from 'node:crypto';
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { results, figures, check, sleep, waitFor, hasLine } from './harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -29,16 +30,6 @@ const TABLET = { width: 1024, height: 768 };
 // Chromium's own "Slow 4G" preset (DevTools and Lighthouse): 1.6 Mbit/s down at 90 %, 150 ms RTT
 // times DevTools' 3.75 to stand for the whole round trip.
 const SLOW_4G = { offline: false, downloadThroughput: 1.6e6 / 8 * 0.9, uploadThroughput: 750e3 / 8 * 0.9, latency: 150 * 3.75 };
-
-// --- results -------------------------------------------------------------------------------------
-const results = [];
-const figures = {};
-function check(name, ok, detail = '') {
-  results.push({ name, ok: !!ok, detail });
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ' - ' + detail : ''}`);
-  return !!ok;
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // --- the server ----------------------------------------------------------------------------------
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
@@ -148,16 +139,6 @@ async function openPage(ctx) {
   return { page, log };
 }
 
-async function waitFor(fn, timeoutMs, what) {
-  const end = Date.now() + timeoutMs;
-  while (Date.now() < end) {
-    if (await fn()) return true;
-    await sleep(100);
-  }
-  console.log(`  (gave up waiting for ${what} after ${timeoutMs / 1000} s)`);
-  return false;
-}
-const hasLine = (log, text) => log.lines.some((l) => l.includes(text));
 
 // The main screen's first frame, in ms since the navigation; and the bytes the network brought
 // until then (the page, the code, the first bundle: what a first visit waits for).

@@ -66,8 +66,6 @@ private:
         ww::Vec2 at;
         float rotation, scaleX, scaleY;
     };
-    // How much of a worn item's box lies off the window or under the meter or the wish bubble.
-    float P1_trespass(const ww::Sprite* item) const;
     // Moves a worn item back inside the window where its box sticks out.
     void P1_keepOnScreen(ww::Sprite* item) const;
     // A step of the fingers may take a worn item out of those places but never further in: it

@@ -2,6 +2,7 @@
 // box round the puppy's head, turned and pinched; and the taps on the wardrobe buttons.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Classes/playarea/dressup/DressUpWardrobe.h"
 #include "Classes/Layout.h"
@@ -42,23 +43,33 @@ constexpr float kSlack = 0.5f;
 // The farthest a turned or pinched item gives way in one step, in frame units.
 constexpr float kMaxGiveWay = 160, kGiveWayStep = 2;
 
+// Where a held item must keep out of: off the window, and under the meter or the wish bubble.
+struct Keepout {
+    ww::Rect window;
+    std::vector<ww::Rect> overlays;
+
+    // How much of a box lies in those places.
+    float trespass(const ww::Rect& box) const {
+        float off = area(box) - overlap(box, window);
+        for (const ww::Rect& o : overlays) off += overlap(box, o);
+        return off;
+    }
+    // Moves an item back inside the window where its box sticks out.
+    void keepOnScreen(ww::Sprite* item) const {
+        const ww::Rect box = item->boundingBox();
+        const float dx = std::max(0.0f, window.minX() - box.minX()) - std::max(0.0f, box.maxX() - window.maxX());
+        const float dy = std::max(0.0f, window.minY() - box.minY()) - std::max(0.0f, box.maxY() - window.maxY());
+        if (dx != 0 || dy != 0) item->setPosition(item->getPosition() + ww::Vec2(dx, dy));
+    }
+};
+
 }  // namespace
 
-float DressUpActivity::P1_trespass(const ww::Sprite* item) const {
-    const ww::Rect box = item->boundingBox();
-    float off = area(box) - overlap(box, frame_.windowInFrame());
-    for (const ww::Rect& o : frame_.frameOverlays()) off += overlap(box, o);
-    return off;
-}
-
-void DressUpActivity::P1_keepOnScreen(ww::Sprite* item) const {
-    const ww::Rect box = item->boundingBox(), win = frame_.windowInFrame();
-    const float dx = std::max(0.0f, win.minX() - box.minX()) - std::max(0.0f, box.maxX() - win.maxX());
-    const float dy = std::max(0.0f, win.minY() - box.minY()) - std::max(0.0f, box.maxY() - win.maxY());
-    if (dx != 0 || dy != 0) item->setPosition(item->getPosition() + ww::Vec2(dx, dy));
-}
+void DressUpActivity::P1_keepOnScreen(ww::Sprite* item) const { Keepout{frame_.windowInFrame(), {}}.keepOnScreen(item); }
 
 void DressUpActivity::P1_keepClear(ww::Sprite* item, const Pose& before) const {
+    // Looked up once: the search below tries many places.
+    const Keepout keep{frame_.windowInFrame(), frame_.frameOverlays()};
     const Pose now{item->getPosition(), item->getRotation(), item->getScaleX(), item->getScaleY()};
     auto put = [item](const Pose& p) {
         item->setPosition(p.at);
@@ -66,14 +77,14 @@ void DressUpActivity::P1_keepClear(ww::Sprite* item, const Pose& before) const {
         item->setScale(p.scaleX, p.scaleY);
     };
     put(before);
-    const float was = P1_trespass(item);
+    const float was = keep.trespass(item->boundingBox());
     put(now);
     auto fineAt = [&](ww::Vec2 at) {
         item->setPosition(at);
-        P1_keepOnScreen(item);
-        return P1_trespass(item) <= was + kSlack;
+        keep.keepOnScreen(item);
+        return keep.trespass(item->boundingBox()) <= was + kSlack;
     };
-    if (P1_trespass(item) <= was + kSlack) return;
+    if (keep.trespass(item->boundingBox()) <= was + kSlack) return;
     // Carried back inside the window, or sliding along the meter or the bubble, it follows the
     // finger as far as it may.
     for (ww::Vec2 at : {now.at, ww::Vec2(now.at.x, before.at.y), ww::Vec2(before.at.x, now.at.y)})
